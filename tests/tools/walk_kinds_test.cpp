@@ -58,9 +58,13 @@ TEST(WalkChecks, APickStaysAndEnterPressesTheFocusedButton) {
     SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
   SendMessageW(list, CB_SETCURSEL, 3, 0);
   EXPECT_EQ(u"16", EntryText(list, 3));
-  EXPECT_EQ("", PickFault(list, u"16"));
+  EXPECT_EQ("", PickFault(list, 3, u"16"));
   SendMessageW(list, CB_SETCURSEL, 0, 0);  // put back to 1 without a word
-  EXPECT_NE(std::string::npos, PickFault(list, u"16").find("undone")) << PickFault(list, u"16");
+  EXPECT_NE(std::string::npos, PickFault(list, 3, u"16").find("undone")) << PickFault(list, 3, u"16");
+  // The list built anew with the entry elsewhere, still chosen.
+  SendMessageW(list, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(TEXT("32")));
+  SendMessageW(list, CB_SETCURSEL, 4, 0);
+  EXPECT_EQ("", PickFault(list, 3, u"16"));
   DestroyWindow(window);
 
   EXPECT_NE("", EnterOnButtonFault(u"&Fonts...", true, false, false));

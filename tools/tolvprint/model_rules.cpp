@@ -2,6 +2,7 @@
 #include "tools/tolvprint/model_rules.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -315,12 +316,15 @@ void EachShownValue(HWND window, const Model& model,
 
 }  // namespace
 
-std::vector<std::string> SameSettingFaults(const ControlPlace& place, const std::u16string& dddPath, long* checked) {
+std::vector<std::string> SameSettingFaults(const ControlPlace& place, const std::u16string& dddPath, bool opened,
+                                           long* checked) {
   std::vector<std::string> faults;
   if (place.windows.empty()) return faults;
   // (setting, a check box or a choice) -> the value first seen and its control.
   std::map<std::pair<uint16_t, bool>, std::pair<uint32_t, int>> first;
-  EachShownValue(place.windows.front(), *ModelOf(dddPath),
+  // A dialog that just came up shows what the window under it shows.
+  for (size_t w = 0; w < (opened ? std::min<size_t>(2, place.windows.size()) : 1); ++w)
+  EachShownValue(place.windows[w], *ModelOf(dddPath),
                  [&](uint16_t setting, bool box, int id, const std::u16string& text, uint32_t value) {
                    const auto [it, fresh] = first.insert({{setting, box}, {value, id}});
                    if (fresh || it->second.second == id) return;

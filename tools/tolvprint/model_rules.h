@@ -61,9 +61,11 @@ std::vector<std::string> ModelRuleFaults(const ControlPlace& place, const std::u
                                          const std::vector<int>& handRuled, long* checked);
 
 // The controls of the window on top of `place` that show one setting (by
-// the pages' tables) and show two values of it, one line each; `checked`
-// counts the pairs compared.
-std::vector<std::string> SameSettingFaults(const ControlPlace& place, const std::u16string& dddPath, long* checked);
+// the pages' tables) and show two values of it, one line each; with the
+// window under it too when it just came up (`opened`: it opened on what
+// that one shows). `checked` counts the pairs compared.
+std::vector<std::string> SameSettingFaults(const ControlPlace& place, const std::u16string& dddPath, bool opened,
+                                           long* checked);
 
 // The controls of the window on top of `place` that show a setting of
 // `values` (setting, value) with another value, one line each.

@@ -581,6 +581,7 @@ class Walker {
     HWND tabFrom = nullptr;
     HWND enterButton = nullptr;
     std::u16string enterText;
+    std::string windowTitle;
     size_t depth = 0;
     std::vector<ControlLook> pickLook;  // the window before a pick (a dialog it opens, cancelled, leaves it so)
     std::u16string sheetTitle;
@@ -1460,14 +1461,14 @@ void Walker::CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outc
     const std::string fault =
         walk_check::EnterOnButtonFault(before_.enterText, !sameWindow && levels.size() < before_.depth,
                                        levels.size() > before_.depth, !outcome.boxes.empty());
-    if (!fault.empty()) Find(fault + " (\"" + step.source + "\" on " + Title(before_.window) + ")");
+    if (!fault.empty()) Find(fault + " (\"" + step.source + "\" on " + before_.windowTitle + ")");
   }
   if (before_.tabFrom && sameWindow && outcome.boxes.empty() && levels.size() == before_.depth)
     if (const std::string fault = walk_check::TabFault(top, before_.tabFrom, GetFocus()); !fault.empty())
       Find("in " + Title(top) + ", " + fault);
   if (before_.pickList && top && outcome.boxes.empty() && !outcome.stopped) {
     if (levels.size() == before_.depth && sameWindow) {
-      if (const std::string fault = walk_check::PickFault(before_.pickList, before_.pickText); !fault.empty())
+      if (const std::string fault = walk_check::PickFault(before_.pickList, step.index, before_.pickText); !fault.empty())
         Find("the pick \"" + step.source + "\" in " + std::to_string(step.id) + " (" +
              Utf8(LabelOf(before_.pickList)) + ") of " + Title(top) + " " + fault);
     } else if (levels.size() > before_.depth && !under_.empty() && under_.back().dialog == top) {
@@ -1874,7 +1875,9 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
   for (const std::string& fault : ModelRuleFaults(place, printer_ ? printer_->dddPath : u"", NamedRuleControls(place),
                                                   &figures_->ruleChecks))
     Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
-  for (const std::string& fault : SameSettingFaults(place, printer_ ? printer_->dddPath : u"", &figures_->ruleChecks))
+  for (const std::string& fault : SameSettingFaults(place, printer_ ? printer_->dddPath : u"",
+                                                    levels.size() > before_.depth && before_.window == levels[levels.size() - 2].window,
+                                                    &figures_->ruleChecks))
     Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
   for (const std::string& fault : SummaryFaults(place, &figures_->ruleChecks))
     Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");

@@ -133,10 +133,13 @@ std::u16string EntryText(HWND list, LRESULT index) {
   return text;
 }
 
-std::string PickFault(HWND list, const std::u16string& picked) {
+std::string PickFault(HWND list, LRESULT index, const std::u16string& picked) {
   if (!list || !IsWindow(list) || !IsWindowVisible(list) || picked.empty()) return "";
   const std::u16string shown = ShownText(list);
-  if (shown == picked) return "";
+  // Its entry, or the row picked (whose text the pick may write anew: a
+  // row's edits are kept as another is picked).
+  const bool combo = ClassOf(list) == u"COMBOBOX";
+  if (shown == picked || SendMessageW(list, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0) == index) return "";
   return "was undone without a word: the list shows " + Quote(shown) + ", not " + Quote(picked) + " picked";
 }
 
@@ -231,7 +234,7 @@ std::string ManageButtonsFault(HWND manage, const PresetValues& presets) {
     if (!h || !IsWindowVisible(h) || (IsWindowEnabled(h) != FALSE) == b.usable) continue;
     const std::string where = b.usable ? std::string("a row that is not ") + b.why : b.why;
     return std::to_string(b.id) + " (" + Quote(WindowText(h).empty() ? LabelOf(h) : WindowText(h)) + ") is " +
-           (b.usable ? "grey" : "usable") + " on row " + std::to_string(row) + " of " + std::to_string(count) + " (" +
+           (b.usable ? "grey" : "usable") + " on row " + std::to_string(row + 1) + " of " + std::to_string(count) + " (" +
            Quote(name) + ", " + where + ")";
   }
   return "";

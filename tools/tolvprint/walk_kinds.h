@@ -26,9 +26,10 @@ namespace walk_check {
 // The text of the entry `index` of a list (a drop-down list or a list box);
 // "" when it has none there.
 std::u16string EntryText(HWND list, LRESULT index);
-// A pick from a list that came with no message box and opened no window:
-// the list shows the entry picked (`picked`, its text before the pick).
-std::string PickFault(HWND list, const std::u16string& picked);
+// A pick of entry `index` from a list that came with no message box and
+// opened no window: the list shows the entry picked (`picked`, its text
+// before the pick), or that row chosen.
+std::string PickFault(HWND list, LRESULT index, const std::u16string& picked);
 
 // The usable tab stops of a window in the order Tab visits them (into its
 // pages), as a person sees them: shown, usable, marked as a tab stop.
