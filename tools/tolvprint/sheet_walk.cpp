@@ -589,6 +589,10 @@ class Walker {
     bool manageOk = false;
   } before_;
   void LookBeforeKinds(HWND top, const SheetStep& step);
+  // Steers the walk into a sequence a random walk seldom takes in order:
+  // User Margins on, a margin typed and left, then the opening ended with
+  // OK and the sheet opened again at that place (the same-state check).
+  bool SteerToMargins(HWND top, SheetStep* step);
   void CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outcome);
   // The model's preset favorites by name (read once a world).
   PresetValues presets_;
@@ -768,6 +772,7 @@ std::u16string Walker::TypedValue(HWND edit) {
 }
 
 bool Walker::RandomStep(HWND top, SheetStep* step) {
+  if (SteerToMargins(top, step)) return true;
   struct Option {
     std::string line;
     double weight;
@@ -1383,11 +1388,40 @@ void Walker::CheckCancelStores(const std::vector<BYTE>& before, const std::vecto
          " changed a store: " + moved);
 }
 
+bool Walker::SteerToMargins(HWND top, SheetStep* step) {
+  constexpr int kUserMargins = 1658, kMargins[] = {1666, 1681, 1676, 1686};
+  HWND on = ControlPlace{{top}}.Find(kUserMargins, true);
+  if (!on || !IsWindowVisible(on)) {
+    // The margins are a tab of a dialog (Image Settings): a dialog's tabs
+    // are each chosen more often than the walk alone would.
+    HWND tabs = reinterpret_cast<HWND>(SendMessageW(top, PSM_GETTABCONTROL, 0, 0));
+    const int count = tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+    if (session_->Levels().size() < 2 || count < 2 || !Chance(0.3)) return false;
+    return Make("tab " + std::to_string(Pick(static_cast<size_t>(count))), step);
+  }
+  if (!IsWindowEnabled(on) || !Chance(0.15)) return false;
+  const bool ticked = SendMessageW(on, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  const int field = kMargins[Pick(std::size(kMargins))];
+  HWND edit = ControlPlace{{top}}.Find(field, true);
+  if (ticked && (!edit || !IsWindowEnabled(edit))) return false;
+  if (!ticked) macro_.push_back("click " + std::to_string(kUserMargins));
+  // A value of its range (the field labels it), read when typed.
+  macro_.push_back("type " + std::to_string(field) + " " + (edit ? Utf8(TypedValue(edit)) : std::string("5")));
+  macro_.push_back("key 9");
+  // Then the opening ends with OK, and the next opens on what it stored.
+  compareSoon_ = true;
+  left_ = std::min<long>(left_, static_cast<long>(macro_.size()));
+  const std::string line = macro_.front();
+  macro_.pop_front();
+  return Make(line, step);
+}
+
 // The checks of walk_kinds.h: what the window showed before the step.
 void Walker::LookBeforeKinds(HWND top, const SheetStep& step) {
   using K = SheetStep::Kind;
   const std::vector<Level>& levels = session_->Levels();
   before_.depth = levels.size();
+  before_.windowTitle = Title(top);
   // The sheet's title as its window shows it (the preferences' is given by
   // the application that opens it).
   before_.sheetTitle = levels.empty() ? std::u16string() : session_->TitleOf(levels.front().window);
