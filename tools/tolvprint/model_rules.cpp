@@ -212,6 +212,18 @@ const Model* ModelOf(const std::u16string& dddPath) {
   return models.emplace(dddPath, std::move(model)).first->second.get();
 }
 
+// The place in its group of the radio button that is on, of a radio
+// button's record on `page`; -1 for none (or another control).
+int RadioPlace(HWND page, const ControlRecord& record) {
+  int place = -1;
+  if (record.type == CTL_RADIO && record.extra) {
+    const auto* group = static_cast<const RadioGroupInfo*>(record.extra);
+    for (int32_t i = 0; i < group->count; ++i)
+      if (HWND b = GetDlgItem(page, group->ids[i]); b && SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED) place = i;
+  }
+  return place;
+}
+
 // The value a usable control of any window of `place` shows of `setting`.
 bool ShownValue(const ControlPlace& place, const Model& model, uint16_t setting, uint32_t* value) {
   const auto options = model.options.find(setting);
@@ -224,13 +236,7 @@ bool ShownValue(const ControlPlace& place, const Model& model, uint16_t setting,
         if (record.controlId <= 0 || !Tagged(record, setting)) continue;
         HWND h = GetDlgItem(page, record.controlId);
         if (!h || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
-        int radioPlace = -1;
-        if (record.type == CTL_RADIO && record.extra) {
-          const auto* group = static_cast<const RadioGroupInfo*>(record.extra);
-          for (int32_t i = 0; i < group->count; ++i)
-            if (HWND b = GetDlgItem(page, group->ids[i]); b && SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED)
-              radioPlace = i;
-        }
+        const int radioPlace = RadioPlace(page, record);
         const bool checked = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
         if (model_rules::ValueShown(record.type, options->second, checked, radioPlace, ShownText(h), value))
           return true;
@@ -293,13 +299,7 @@ void EachShownValue(HWND window, const Model& model,
         continue;
       HWND h = GetDlgItem(page, record.controlId);
       if (!h || !IsWindowVisible(h)) continue;
-      int radioPlace = -1;
-      if (record.type == CTL_RADIO && record.extra) {
-        const auto* group = static_cast<const RadioGroupInfo*>(record.extra);
-        for (int32_t i = 0; i < group->count; ++i)
-          if (HWND b = GetDlgItem(page, group->ids[i]); b && SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED)
-            radioPlace = i;
-      }
+      const int radioPlace = RadioPlace(page, record);
       const bool on = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
       const std::u16string text = ShownText(h);
       for (int32_t t = 0; t < record.tagCount; ++t) {
