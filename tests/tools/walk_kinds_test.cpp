@@ -61,10 +61,16 @@ TEST(WalkChecks, APickStaysAndEnterPressesTheFocusedButton) {
   EXPECT_EQ("", PickFault(list, 3, u"16"));
   SendMessageW(list, CB_SETCURSEL, 0, 0);  // put back to 1 without a word
   EXPECT_NE(std::string::npos, PickFault(list, 3, u"16").find("undone")) << PickFault(list, 3, u"16");
-  // The list built anew with the entry elsewhere, still chosen.
+  // The list built anew with the entry elsewhere, still chosen; or the row
+  // picked written anew by the pick (a row's edits kept as it is left).
   SendMessageW(list, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(TEXT("32")));
   SendMessageW(list, CB_SETCURSEL, 4, 0);
   EXPECT_EQ("", PickFault(list, 3, u"16"));
+  SendMessageW(list, CB_DELETESTRING, 4, 0);
+  SendMessageW(list, CB_INSERTSTRING, 4, reinterpret_cast<LPARAM>(TEXT("16 sheets")));
+  SendMessageW(list, CB_SETCURSEL, 4, 0);
+  EXPECT_EQ("", PickFault(list, 4, u"16"));
+  EXPECT_NE("", PickFault(list, 3, u"16"));
   DestroyWindow(window);
 
   EXPECT_NE("", EnterOnButtonFault(u"&Fonts...", true, false, false));
