@@ -3,6 +3,7 @@
 // kind of fault on a small window or table, and lets what is right pass.
 #include <gtest/gtest.h>
 
+#include "tools/tolvprint/model_rules.h"
 #include "tools/tolvprint/walk_kinds.h"
 
 namespace {
@@ -167,6 +168,45 @@ TEST(WalkChecks, ACancelLeavesEveryStoredValue) {
   auto removed = before;
   removed.erase(std::prev(removed.end()));
   EXPECT_NE(std::string::npos, StoreDifference(before, removed, {"\"Favorite\""}).find("removed"));
+}
+
+}  // namespace
+
+namespace {
+
+namespace mr = tolv_show_sheet::model_rules;
+
+// A list offers no entry a rule of the model takes out while the rule
+// holds: the entry named by its option's value, the rule by any of its
+// conditions on what the controls show (a setting not shown holds nothing).
+TEST(WalkChecks, AListOffersNoEntryTheRulesTakeOut) {
+  const std::vector<mr::EntryRule> rules = {{391, 3, {{270, true, 1}}, "Greyscale has no yellow"},
+                                            {391, 2, {{270, true, 4}, {271, false, 8}}, "no cyan"}};
+  const std::vector<mr::Option> channels = {{1, u"Black"}, {2, u"Cyan"}, {3, u"Yellow"}};
+  const struct {
+    std::vector<std::u16string> entries;
+    std::map<uint16_t, uint32_t> shown;
+    const char* fault;
+  } cases[] = {
+      {{u"Black", u"Cyan", u"Yellow"}, {{270, 2}, {271, 8}}, nullptr},   // no rule holds
+      {{u"Black", u"Cyan"}, {{270, 1}, {271, 8}}, nullptr},              // Yellow taken out
+      {{u"Black", u"Cyan", u"Yellow"}, {{270, 1}, {271, 8}}, "Yellow"},
+      {{u"Black", u"Cyan"}, {{270, 2}, {271, 4}}, "Cyan"},               // the second condition
+      {{u"Black", u"Cyan", u"Yellow"}, {}, nullptr},                     // nothing known
+  };
+  for (const auto& c : cases) {
+    const std::string fault = mr::ForbiddenEntry(rules, 391, channels, c.entries, [&](uint16_t s, uint32_t* v) {
+      const auto it = c.shown.find(s);
+      if (it == c.shown.end()) return false;
+      *v = it->second;
+      return true;
+    });
+    if (c.fault)
+      EXPECT_NE(std::string::npos, fault.find(c.fault)) << &c - cases << ": \"" << fault << "\"";
+    else
+      EXPECT_EQ("", fault) << &c - cases;
+  }
+  EXPECT_EQ("", mr::ForbiddenEntry(rules, 16, channels, {u"Yellow"}, [](uint16_t, uint32_t* v) { return *v = 1, true; }));
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ std::vector<Option> OptionsOf(const DddImage* main, const DddImage* linked, uint
 
 }  // namespace
 
-std::vector<GreyRule> Read(const DddImage* main, const DddImage* linked) {
+std::vector<GreyRule> Read(const DddImage* main, const DddImage* linked, std::vector<EntryRule>* entries) {
   std::vector<GreyRule> rules;
   // A setting greyed value by value: the values its rules name, each with
   // the same conditions, to be counted against its options.
@@ -109,9 +109,35 @@ std::vector<GreyRule> Read(const DddImage* main, const DddImage* linked) {
   }
   // Every value of a setting greyed under the same conditions greys it whole
   // (a rule that greys some of its values greys those entries only).
-  for (const auto& [key, values] : byValue)
-    if (OptionsOf(main, linked, key.first).size() == values.size()) rules.push_back(byValueRule[key]);
+  for (const auto& [key, values] : byValue) {
+    const GreyRule& rule = byValueRule[key];
+    if (OptionsOf(main, linked, key.first).size() == values.size()) rules.push_back(rule);
+    else if (entries)
+      for (uint32_t value : values) entries->push_back({key.first, value, rule.any, rule.text});
+  }
   return rules;
+}
+
+std::string ForbiddenEntry(const std::vector<EntryRule>& rules, uint16_t setting, const std::vector<Option>& options,
+                           const std::vector<std::u16string>& entries,
+                           const std::function<bool(uint16_t, uint32_t*)>& shown) {
+  for (const EntryRule& rule : rules) {
+    if (rule.setting != setting) continue;
+    const auto option = std::find_if(options.begin(), options.end(), [&](const Option& o) { return o.value == rule.value; });
+    if (option == options.end() || option->name.empty() ||
+        std::find(entries.begin(), entries.end(), option->name) == entries.end())
+      continue;
+    for (const Condition& c : rule.any) {
+      uint32_t value = 0;
+      if (shown(c.setting, &value) && (value == c.value) == c.equal) {
+        std::string name;
+        for (char16_t ch : option->name) name += static_cast<char>(ch < 0x80 ? ch : '?');
+        return "offers \"" + name + "\" while \"" + rule.text + "\" holds (setting " + std::to_string(c.setting) +
+               (c.equal ? " is " : " is not ") + std::to_string(c.value) + ")";
+      }
+    }
+  }
+  return "";
 }
 
 bool ValueShown(int16_t type, const std::vector<Option>& options, bool checked, int radioPlace,
@@ -188,6 +214,7 @@ bool Tagged(const ControlRecord& record, uint16_t setting) {
 
 struct Model {
   std::vector<GreyRule> rules;
+  std::vector<model_rules::EntryRule> entryRules;
   std::map<uint16_t, std::vector<Option>> options;
 };
 
@@ -198,11 +225,17 @@ const Model* ModelOf(const std::u16string& dddPath) {
   auto model = std::make_unique<Model>();
   std::basic_string<WCHAR> path(dddPath.begin(), dddPath.end());
   if (SettingsModel* opened = dddPath.empty() ? nullptr : ddm_OpenFromDataFile(path.c_str())) {
-    model->rules = model_rules::Read(opened->main, opened->linked);
+    model->rules = model_rules::Read(opened->main, opened->linked, &model->entryRules);
+    auto known = [&](uint16_t setting) {
+      if (!model->options.count(setting))
+        model->options[setting] = model_rules::OptionsOf(opened->main, opened->linked, setting);
+    };
     for (const GreyRule& rule : model->rules)
-      for (const Condition& c : rule.any)
-        if (!model->options.count(c.setting))
-          model->options[c.setting] = model_rules::OptionsOf(opened->main, opened->linked, c.setting);
+      for (const Condition& c : rule.any) known(c.setting);
+    for (const model_rules::EntryRule& rule : model->entryRules) {
+      known(rule.setting);
+      for (const Condition& c : rule.any) known(c.setting);
+    }
     // Every setting a page shows, for the controls that show one setting.
     for (uint16_t setting : TaggedSettings())
       if (setting && setting < kFirstPseudoItem && !model->options.count(setting))
@@ -402,6 +435,48 @@ std::vector<std::string> ModelRuleFaults(const ControlPlace& place, const std::u
           faults.push_back("the model's rules: " + std::to_string(id) + " (setting " + std::to_string(setting) +
                            ") is " + (holds ? "usable while \"" + why + "\" holds" : "grey while no rule greys it"));
         }
+      }
+    }
+  }
+  return faults;
+}
+
+std::vector<std::string> ForbiddenEntryFaults(const ControlPlace& place, const std::u16string& dddPath, long* checked) {
+  std::vector<std::string> faults;
+  if (place.windows.empty()) return faults;
+  const Model& model = *ModelOf(dddPath);
+  if (model.entryRules.empty()) return faults;
+  auto shown = [&](uint16_t setting, uint32_t* value) { return ShownValue(place, model, setting, value); };
+  for (HWND page : PagesOf(place.windows.front())) {
+    const PageControlTable* table = TableOf(page);
+    for (uint16_t r = 0; table && r < table->count; ++r) {
+      const ControlRecord& record = table->records[r];
+      if (record.controlId <= 0 || (record.type != CTL_COMBO && record.type != CTL_LISTBOX)) continue;
+      HWND list = GetDlgItem(page, record.controlId);
+      if (!list || !IsWindowVisible(list)) continue;
+      for (int32_t t = 0; record.tags && t < record.tagCount; ++t) {
+        const uint16_t setting = TagFunctionId(record.tags[t]);
+        const auto options = model.options.find(setting);
+        if (options == model.options.end() ||
+            std::none_of(model.entryRules.begin(), model.entryRules.end(),
+                         [&](const model_rules::EntryRule& e) { return e.setting == setting; }))
+          continue;
+        const bool combo = ClassOf(list) == u"COMBOBOX";
+        const LRESULT count = SendMessageW(list, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+        std::vector<std::u16string> entries;
+        for (LRESULT i = 0; i < count; ++i) {
+          const LRESULT length = SendMessageW(list, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+          if (length <= 0) continue;
+          std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+          SendMessageW(list, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text[0]));
+          text.resize(static_cast<size_t>(length));
+          entries.push_back(text);
+        }
+        ++*checked;
+        const std::string fault = model_rules::ForbiddenEntry(model.entryRules, setting, options->second, entries, shown);
+        if (!fault.empty())
+          faults.push_back("the list " + std::to_string(record.controlId) + " (setting " + std::to_string(setting) + ") " +
+                           fault);
       }
     }
   }

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,7 +40,15 @@ struct GreyRule {
 // sheet-wide pass) that grey their setting whole: any value of it, or each
 // of its values by a rule of its own; conditions one, or several linked by
 // "or". Rules of other shapes are left to the sheet.
-std::vector<GreyRule> Read(const DddImage* main, const DddImage* linked);
+// A rule of that kind that greys some values of its setting only (those
+// entries of its list, while a condition holds) goes to `entries` when given.
+struct EntryRule {
+  uint16_t setting = 0;
+  uint32_t value = 0;
+  std::vector<Condition> any;
+  std::string text;
+};
+std::vector<GreyRule> Read(const DddImage* main, const DddImage* linked, std::vector<EntryRule>* entries = nullptr);
 
 // The value a setting holds as a control shows it: a check box on (1) or
 // off (0), the option of a radio button's place in its group, the option a
@@ -51,7 +60,18 @@ struct Option {
 bool ValueShown(int16_t type, const std::vector<Option>& options, bool checked, int radioPlace,
                 const std::u16string& text, uint32_t* value);
 
+// The first entry of a list of `setting` (its entries' texts) that a rule
+// of `rules` takes out while it holds: a condition of it holds by `shown`
+// (the value a setting holds, false when not known); "" when none.
+std::string ForbiddenEntry(const std::vector<EntryRule>& rules, uint16_t setting, const std::vector<Option>& options,
+                           const std::vector<std::u16string>& entries,
+                           const std::function<bool(uint16_t, uint32_t*)>& shown);
+
 }  // namespace model_rules
+
+// The lists of the window on top of `place` that offer an entry the model's
+// rules take out in the state the usable controls show, one line each.
+std::vector<std::string> ForbiddenEntryFaults(const ControlPlace& place, const std::u16string& dddPath, long* checked);
 
 // The controls of `place`'s window on top that the model's rules grey and
 // that do not stand as those rules say, one line each; `handRuled` are the

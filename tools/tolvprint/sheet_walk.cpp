@@ -1913,6 +1913,8 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
                                                     levels.size() > before_.depth && before_.window == levels[levels.size() - 2].window,
                                                     &figures_->ruleChecks))
     Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
+  for (const std::string& fault : ForbiddenEntryFaults(place, printer_ ? printer_->dddPath : u"", &figures_->ruleChecks))
+    Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
   for (const std::string& fault : SummaryFaults(place, &figures_->ruleChecks))
     Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
   for (const std::string& fault : PictureFaults(place, &figures_->ruleChecks))
