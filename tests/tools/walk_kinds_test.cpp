@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/tolvprint/model_rules.h"
+#include "tools/tolvprint/picture_check.h"
 #include "tools/tolvprint/walk_kinds.h"
 
 namespace {
@@ -207,6 +208,32 @@ TEST(WalkChecks, AListOffersNoEntryTheRulesTakeOut) {
       EXPECT_EQ("", fault) << &c - cases;
   }
   EXPECT_EQ("", mr::ForbiddenEntry(rules, 16, channels, {u"Yellow"}, [](uint16_t, uint32_t* v) { return *v = 1, true; }));
+}
+
+}  // namespace
+
+namespace {
+
+namespace pc = tolv_show_sheet::picture_check;
+
+// A value's picture is its own: another value's picture, or none of the
+// setting's, is told; either page's picture of the value passes, and a
+// value with no picture of its own (or a setting with none) is not judged.
+TEST(WalkChecks, AValuePictureShowsItsOwnValue) {
+  const struct {
+    uint16_t setting;
+    const char16_t* name;
+    int shown;
+    bool fault;
+  } cases[] = {
+      {270, u"Greyscale", 5315, false}, {270, u"Greyscale", 5316, true}, {270, u"Greyscale", 0, true},
+      {271, u"Graphics", 5401, false},  {271, u"Graphics", 5341, true},  {334, u"Document Box", 5355, true},
+      {270, u"Sepia", 5316, false},     {16, u"Off", 1, false},
+  };
+  for (const auto& c : cases) {
+    const std::string fault = pc::Fault(1, "it", pc::ValuePicture(c.setting, c.name), "", c.shown);
+    EXPECT_EQ(c.fault, !fault.empty()) << &c - cases << ": \"" << fault << "\"";
+  }
 }
 
 }  // namespace

@@ -171,41 +171,6 @@ using model_rules::Condition;
 using model_rules::GreyRule;
 using model_rules::Option;
 
-// The page whose control table a window shows: the largest table every
-// control of which the window has (told once for each set of controls).
-const PageControlTable* TableOf(HWND page) {
-  std::set<int> ids;
-  for (HWND h = GetWindow(page, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) ids.insert(GetDlgCtrlID(h));
-  static std::map<std::set<int>, const PageControlTable*> told;
-  if (const auto it = told.find(ids); it != told.end()) return it->second;
-  const PageControlTable* best = nullptr;
-  int bestCount = 0;
-  for (int i = 0; i < kAllPageEntryCount; ++i) {
-    const PageControlTable* table = kAllPageEntries[i]->controls;
-    if (!table || !table->records) continue;
-    int count = 0;
-    bool all = true;
-    for (uint16_t r = 0; r < table->count && all; ++r) {
-      const ControlRecord& record = table->records[r];
-      if (record.controlId <= 0 || record.type == CTL_NONE) continue;
-      all = ids.count(record.controlId) > 0;
-      ++count;
-    }
-    if (all && count > bestCount) best = table, bestCount = count;
-  }
-  return told.emplace(std::move(ids), best).first->second;
-}
-
-// The windows a window shows its controls in: a dialog itself, a sheet its
-// page on show.
-std::vector<HWND> PagesOf(HWND window) {
-  std::vector<HWND> pages;
-  for (HWND h = GetWindow(window, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
-    if (IsWindowVisible(h) && (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) pages.push_back(h);
-  if (pages.empty()) pages.push_back(window);
-  return pages;
-}
-
 bool Tagged(const ControlRecord& record, uint16_t setting) {
   for (int32_t t = 0; record.tags && t < record.tagCount; ++t)
     if ((record.tags[t] & 0xFFFF) == setting) return true;
@@ -284,6 +249,64 @@ bool Usable(HWND h) {
 }
 
 }  // namespace
+
+// The page whose control table a window shows: the largest table every
+// control of which the window has (told once for each set of controls).
+const PageControlTable* TableOf(HWND page) {
+  std::set<int> ids;
+  for (HWND h = GetWindow(page, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) ids.insert(GetDlgCtrlID(h));
+  static std::map<std::set<int>, const PageControlTable*> told;
+  if (const auto it = told.find(ids); it != told.end()) return it->second;
+  const PageControlTable* best = nullptr;
+  int bestCount = 0;
+  for (int i = 0; i < kAllPageEntryCount; ++i) {
+    const PageControlTable* table = kAllPageEntries[i]->controls;
+    if (!table || !table->records) continue;
+    int count = 0;
+    bool all = true;
+    for (uint16_t r = 0; r < table->count && all; ++r) {
+      const ControlRecord& record = table->records[r];
+      if (record.controlId <= 0 || record.type == CTL_NONE) continue;
+      all = ids.count(record.controlId) > 0;
+      ++count;
+    }
+    if (all && count > bestCount) best = table, bestCount = count;
+  }
+  return told.emplace(std::move(ids), best).first->second;
+}
+
+// The windows a window shows its controls in: a dialog itself, a sheet its
+// page on show.
+std::vector<HWND> PagesOf(HWND window) {
+  std::vector<HWND> pages;
+  for (HWND h = GetWindow(window, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+    if (IsWindowVisible(h) && (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) pages.push_back(h);
+  if (pages.empty()) pages.push_back(window);
+  return pages;
+}
+
+std::u16string ShownName(HWND page, uint16_t setting) {
+  const PageControlTable* table = TableOf(page);
+  for (uint16_t r = 0; table && r < table->count; ++r) {
+    const ControlRecord& record = table->records[r];
+    if (record.controlId <= 0 || !Tagged(record, setting)) continue;
+    if (record.type == CTL_COMBO || record.type == CTL_LISTBOX) {
+      HWND h = GetDlgItem(page, record.controlId);
+      if (h && IsWindowVisible(h)) return ShownText(h);
+    } else if (record.type == CTL_RADIO && record.extra && !record.handler) {
+      const auto* group = static_cast<const RadioGroupInfo*>(record.extra);
+      for (int32_t i = 0; i < group->count; ++i)
+        if (HWND b = GetDlgItem(page, group->ids[i]);
+            b && IsWindowVisible(b) && SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+          std::u16string text;
+          for (char16_t c : WindowText(b))
+            if (c != u'&') text += c;
+          return text;
+        }
+    }
+  }
+  return u"";
+}
 
 std::set<uint16_t> DefaultsOfPage(HWND window) {
   std::set<uint16_t> ids;

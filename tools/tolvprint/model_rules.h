@@ -19,6 +19,7 @@
 #include "tools/tolvprint/sheet_rules.h"
 
 struct DddImage;
+struct PageControlTable;
 
 namespace tolv_show_sheet {
 
@@ -91,6 +92,14 @@ std::vector<std::string> SameSettingFaults(const ControlPlace& place, const std:
 // `values` (setting, value) with another value, one line each.
 std::vector<std::string> ValuesShownFaults(const ControlPlace& place, const std::u16string& dddPath,
                                            const std::vector<std::pair<uint16_t, uint32_t>>& values, long* checked);
+
+// The windows a window shows its controls in (a dialog itself, a sheet its
+// page on show), and the control table a page shows (null when none).
+std::vector<HWND> PagesOf(HWND window);
+const PageControlTable* TableOf(HWND page);
+// The name of the value a shown control of `page` tagged with `setting`
+// shows (a list's text, the text of a radio button on); "" when none does.
+std::u16string ShownName(HWND page, uint16_t setting);
 
 // The settings the Defaults button of `window` (a dialog, or a sheet's page
 // on show) puts back, by its page's control table: every setting its
