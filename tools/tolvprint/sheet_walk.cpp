@@ -593,6 +593,14 @@ class Walker {
   // User Margins on, a margin typed and left, then the opening ended with
   // OK and the sheet opened again at that place (the same-state check).
   bool SteerToMargins(HWND top, SheetStep* step);
+  // Then, back at the margins in the opening after, the other orientation:
+  // the dialogs closed with OK, the orientation list's other entry picked,
+  // the way back to the margins taken again, and the opening ended with the
+  // same-state check. marginsPath_ is the way (the steps from the sheet).
+  bool SteerToOtherOrientation(HWND top, SheetStep* step);
+  bool marginsTyped_ = false;  // the margins sequence ended an opening: its next compares it
+  std::vector<std::string> marginsPath_;
+  int orientationTries_ = 0;  // steps left to reach the orientation list (0: not steering)
   void CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outcome);
   // The model's preset favorites by name (read once a world).
   PresetValues presets_;
@@ -772,6 +780,7 @@ std::u16string Walker::TypedValue(HWND edit) {
 }
 
 bool Walker::RandomStep(HWND top, SheetStep* step) {
+  if (SteerToOtherOrientation(top, step)) return true;
   if (SteerToMargins(top, step)) return true;
   struct Option {
     std::string line;
@@ -1388,6 +1397,29 @@ void Walker::CheckCancelStores(const std::vector<BYTE>& before, const std::vecto
          " changed a store: " + moved);
 }
 
+bool Walker::SteerToOtherOrientation(HWND top, SheetStep* step) {
+  constexpr int kOrientationList = 1355;
+  if (orientationTries_ <= 0) return false;
+  --orientationTries_;
+  left_ = std::max<long>(left_, 4);
+  if (session_->Levels().size() > 1) return Make("ok", step);
+  HWND list = ControlPlace{{top}}.Find(kOrientationList, true);
+  const LRESULT count = list ? SendMessageW(list, CB_GETCOUNT, 0, 0) : 0;
+  if (!list || !IsWindowVisible(list) || !IsWindowEnabled(list) || count < 2) {
+    // Its tab, looked for one after the other.
+    HWND tabs = reinterpret_cast<HWND>(SendMessageW(top, PSM_GETTABCONTROL, 0, 0));
+    const int tabCount = tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+    if (tabCount < 2) return orientationTries_ = 0, false;
+    return Make("tab " + std::to_string((TabOf(top) + 1) % tabCount), step);
+  }
+  orientationTries_ = 0;
+  const LRESULT now = SendMessageW(list, CB_GETCURSEL, 0, 0);
+  for (const std::string& line : marginsPath_) macro_.push_back(line);
+  compareSoon_ = true;
+  left_ = std::min<long>(left_, static_cast<long>(macro_.size()));
+  return Make("select " + std::to_string(kOrientationList) + " " + std::to_string(now == 0 ? 1 : 0), step);
+}
+
 bool Walker::SteerToMargins(HWND top, SheetStep* step) {
   constexpr int kUserMargins = 1658, kMargins[] = {1666, 1681, 1676, 1686};
   HWND on = ControlPlace{{top}}.Find(kUserMargins, true);
@@ -1410,6 +1442,7 @@ bool Walker::SteerToMargins(HWND top, SheetStep* step) {
   macro_.push_back("key 9");
   // Then the opening ends with OK, and the next opens on what it stored.
   compareSoon_ = true;
+  marginsTyped_ = true;
   left_ = std::min<long>(left_, static_cast<long>(macro_.size()));
   const std::string line = macro_.front();
   macro_.pop_front();
@@ -1584,6 +1617,9 @@ bool Walker::Choose(HWND top, SheetStep* step) {
   if (phase_ == Phase::kNavigate) {
     // Back where the last opening ended: the same state, compared; then on.
     if (target_.valid) CompareWithTarget(top);
+    // Back at the margins typed: on to the other orientation.
+    if (std::exchange(marginsTyped_, false) && target_.valid && ControlPlace{{top}}.Find(1658, true) && !file_)
+      marginsPath_ = target_.path, orientationTries_ = 12;
     target_.valid = target_.reachable = false;
     if (stop_) return false;
     phase_ = after_;
@@ -2046,6 +2082,8 @@ bool Walker::OpenOnce() {
   compareSoon_ = false;
   defaultsMacro_ = false;
   favoritesAtOpen_ = -1;
+  orientationTries_ = 0;
+  if (!target_.reachable) marginsTyped_ = false;
   const std::vector<BYTE> before = Settings();
   cancelled_ = before;
   // What the printer keeps, which the preferences (an application's) never change.
