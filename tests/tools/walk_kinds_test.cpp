@@ -237,3 +237,19 @@ TEST(WalkChecks, AValuePictureShowsItsOwnValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// After its Defaults, a page's settings show their defaults: one that does
+// not is told; a setting no usable control shows, or without a default
+// known, is not judged.
+TEST(WalkChecks, ADefaultsButtonPutsBackItsPagesDefaults) {
+  const std::map<uint16_t, std::u16string> defaults = {{270, u"Auto Colour"}, {291, u"Normal"}, {293, u""}};
+  EXPECT_EQ("", DefaultsShownFault({{270, u"Auto Colour"}, {291, u"Normal"}, {293, u"Off"}, {16, u"On"}}, defaults));
+  EXPECT_EQ("", DefaultsShownFault({{270, u""}}, defaults));
+  const std::string fault = DefaultsShownFault({{270, u"Auto Colour"}, {291, u"Fine"}}, defaults);
+  EXPECT_NE(std::string::npos, fault.find("291")) << fault;
+  EXPECT_NE(std::string::npos, fault.find("Normal")) << fault;
+}
+
+}  // namespace

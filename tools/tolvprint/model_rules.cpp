@@ -180,6 +180,7 @@ bool Tagged(const ControlRecord& record, uint16_t setting) {
 struct Model {
   std::vector<GreyRule> rules;
   std::vector<model_rules::EntryRule> entryRules;
+  std::map<uint16_t, std::u16string> defaults;  // the name of each shown setting's default value
   std::map<uint16_t, std::vector<Option>> options;
 };
 
@@ -205,6 +206,18 @@ const Model* ModelOf(const std::u16string& dddPath) {
     for (uint16_t setting : TaggedSettings())
       if (setting && setting < kFirstPseudoItem && !model->options.count(setting))
         model->options[setting] = model_rules::OptionsOf(opened->main, opened->linked, setting);
+    for (const auto& [setting, options] : model->options) {
+      uint64_t value = 0;
+      uint16_t type = 0;
+      int code = 0;
+      if (!ddm_GetDddDefault(opened, setting, &value, &type, &code)) continue;
+      if (type == DDMTYPE_STRING) {
+        ddm_FreeDddValue(value, type);
+        continue;
+      }
+      for (const Option& o : options)
+        if (o.value == static_cast<uint32_t>(value)) model->defaults[setting] = o.name;
+    }
     ddm_Close(opened);
   }
   return models.emplace(dddPath, std::move(model)).first->second.get();
@@ -285,19 +298,28 @@ std::vector<HWND> PagesOf(HWND window) {
   return pages;
 }
 
-std::u16string ShownName(HWND page, uint16_t setting) {
+std::u16string ShownName(HWND page, uint16_t setting, const std::u16string& dddPath) {
   const PageControlTable* table = TableOf(page);
   for (uint16_t r = 0; table && r < table->count; ++r) {
     const ControlRecord& record = table->records[r];
-    if (record.controlId <= 0 || !Tagged(record, setting)) continue;
+    // A control of this setting alone (a list of several settings shows
+    // each with its name).
+    if (record.controlId <= 0 || record.tagCount != 1 || !Tagged(record, setting)) continue;
     if (record.type == CTL_COMBO || record.type == CTL_LISTBOX) {
       HWND h = GetDlgItem(page, record.controlId);
       if (h && IsWindowVisible(h)) return ShownText(h);
     } else if (record.type == CTL_RADIO && record.extra && !record.handler) {
       const auto* group = static_cast<const RadioGroupInfo*>(record.extra);
+      // By the model, the option of the button's place in its group.
+      const Model* model = dddPath.empty() ? nullptr : ModelOf(dddPath);
+      const auto options = model ? model->options.find(setting) : std::map<uint16_t, std::vector<Option>>::const_iterator();
       for (int32_t i = 0; i < group->count; ++i)
         if (HWND b = GetDlgItem(page, group->ids[i]);
             b && IsWindowVisible(b) && SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+          if (model) {
+            const bool known = options != model->options.end() && static_cast<size_t>(i) < options->second.size();
+            return known ? options->second[static_cast<size_t>(i)].name : std::u16string();
+          }
           std::u16string text;
           for (char16_t c : WindowText(b))
             if (c != u'&') text += c;
@@ -306,6 +328,10 @@ std::u16string ShownName(HWND page, uint16_t setting) {
     }
   }
   return u"";
+}
+
+const std::map<uint16_t, std::u16string>& DefaultNames(const std::u16string& dddPath) {
+  return ModelOf(dddPath)->defaults;
 }
 
 std::set<uint16_t> DefaultsOfPage(HWND window) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,8 +99,13 @@ std::vector<std::string> ValuesShownFaults(const ControlPlace& place, const std:
 std::vector<HWND> PagesOf(HWND window);
 const PageControlTable* TableOf(HWND page);
 // The name of the value a shown control of `page` tagged with `setting`
-// shows (a list's text, the text of a radio button on); "" when none does.
-std::u16string ShownName(HWND page, uint16_t setting);
+// alone shows (a list's text, the text of a radio button on, or with the
+// model of `dddPath` the name of its option); "" when none does.
+std::u16string ShownName(HWND page, uint16_t setting, const std::u16string& dddPath = u"");
+
+// The name of the default value of each setting a page shows that has
+// options (by the model of `dddPath`).
+const std::map<uint16_t, std::u16string>& DefaultNames(const std::u16string& dddPath);
 
 // The settings the Defaults button of `window` (a dialog, or a sheet's page
 // on show) puts back, by its page's control table: every setting its

@@ -14,6 +14,7 @@
 #include "tools/tolvprint/sheet_session.h"
 #include "tools/tolvprint/summary_check.h"
 #include "tools/tolvprint/walk_kinds.h"
+#include "ui/sheet/page_framework.h"
 
 #include <algorithm>
 #include <cmath>
@@ -606,6 +607,9 @@ class Walker {
   PresetValues presets_;
   const PresetValues& Presets();
   bool presetsRead_ = false;
+  const std::map<uint16_t, std::u16string>& DefaultNames() const {
+    return tolv_show_sheet::DefaultNames(printer_ ? printer_->dddPath : u"");
+  }
   void CheckCancelStores(const std::vector<BYTE>& before, const std::vector<BYTE>& after);
   // The registry as the opening found it, by value (a Cancel's check).
   std::map<std::string, std::string> storedAtOpen_;
@@ -1302,6 +1306,20 @@ void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outc
   // One that asks nothing puts back its own page's settings and no other.
   if (before_.defaults && !options_.device && outcome.boxes.empty() && script.size() > openingFrom_)
     defaultsBoxes_.push_back({u"", step.source, Title(top), script.size() - 1, false, DefaultsOfPage(top)});
+  // Taken (asking nothing, or a question answered Yes), the page's own
+  // settings show their defaults where a usable control shows them.
+  if (before_.defaults && std::none_of(outcome.boxes.begin(), outcome.boxes.end(), DeclinedQuestion) &&
+      std::all_of(outcome.boxes.begin(), outcome.boxes.end(),
+                  [](const winsys::sim::MessageBoxCall& b) { return (b.flags & MB_TYPEMASK) != MB_OK; })) {
+    std::map<uint16_t, std::u16string> shown;
+    for (uint16_t setting : DefaultsOfPage(top))
+      for (HWND page : PagesOf(top))
+        if (const std::u16string name = ShownName(page, setting, printer_ ? printer_->dddPath : u"");
+            !name.empty())
+          shown[setting] = name;
+    if (const std::string fault = walk_check::DefaultsShownFault(shown, DefaultNames()); !fault.empty())
+      Find("Defaults (\"" + step.source + "\") of " + Title(top) + " did not put back its page's settings: " + fault);
+  }
   // A question declined leaves the window as it was (but for what leaving
   // a field typed into did as the button took the focus).
   if (!before_.look.empty() && !outcome.boxes.empty() && !before_.typing &&

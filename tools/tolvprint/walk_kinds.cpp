@@ -240,6 +240,16 @@ std::string ManageButtonsFault(HWND manage, const PresetValues& presets) {
   return "";
 }
 
+std::string DefaultsShownFault(const std::map<uint16_t, std::u16string>& shown,
+                               const std::map<uint16_t, std::u16string>& defaults) {
+  for (const auto& [setting, name] : shown) {
+    const auto wanted = defaults.find(setting);
+    if (name.empty() || wanted == defaults.end() || wanted->second.empty() || name == wanted->second) continue;
+    return "setting " + std::to_string(setting) + " shows " + Quote(name) + ", not its default " + Quote(wanted->second);
+  }
+  return "";
+}
+
 std::map<std::string, std::string> StoredValues(const std::string& fileText) {
   std::map<std::string, std::string> values;
   std::vector<std::string> path;

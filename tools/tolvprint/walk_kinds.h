@@ -61,6 +61,13 @@ std::string CaptionFault(const std::u16string& caption, const std::u16string& sh
 // `presets`, the model's preset favorites).
 std::string ManageButtonsFault(HWND manage, const PresetValues& presets);
 
+// After a Defaults button of a page took effect, each setting of its page
+// shown (setting -> the name of the value shown, "" when no usable control
+// shows it) shows its default (`defaults`: setting -> the model's default
+// value's name); the first that does not, else "".
+std::string DefaultsShownFault(const std::map<uint16_t, std::u16string>& shown,
+                               const std::map<uint16_t, std::u16string>& defaults);
+
 // The values of a registry saved to a file (winsys' text form), by their
 // key path and name: what a store holds.
 std::map<std::string, std::string> StoredValues(const std::string& fileText);
