@@ -253,3 +253,36 @@ TEST(WalkChecks, ADefaultsButtonPutsBackItsPagesDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+// Alt and a letter acts on the control that underlines it: a check box
+// toggled, a radio button on, the control after a label focused; a letter
+// two controls share, or none, names no control.
+TEST(WalkChecks, AnAcceleratorActsOnItsControl) {
+  EXPECT_EQ(u'P', Underlined(u"&Printer's own fonts"));
+  EXPECT_EQ(u'I', Underlined(u"Sent as p&ictures"));
+  EXPECT_EQ(0, Underlined(u"Fish && Chips"));
+  HWND window = Window();
+  HWND label = Child(window, TEXT("STATIC"), 1, 0, TEXT("&Name:"));
+  HWND edit = Child(window, TEXT("EDIT"), 2, WS_TABSTOP);
+  HWND box = Child(window, TEXT("BUTTON"), 3, WS_TABSTOP | BS_AUTOCHECKBOX, TEXT("&Collate"));
+  HWND radio = Child(window, TEXT("BUTTON"), 4, WS_TABSTOP | BS_AUTORADIOBUTTON, TEXT("&Outlines"));
+  Child(window, TEXT("BUTTON"), 5, WS_TABSTOP | BS_PUSHBUTTON, TEXT("&Options..."));
+  (void)label;
+  EXPECT_EQ(edit, AcceleratorTarget(window, u'N'));
+  EXPECT_EQ(box, AcceleratorTarget(window, u'C'));
+  EXPECT_EQ(nullptr, AcceleratorTarget(window, u'O'));  // two share it
+  EXPECT_EQ(nullptr, AcceleratorTarget(window, u'X'));
+  EXPECT_NE("", AcceleratorFault(edit, false, box));
+  EXPECT_EQ("", AcceleratorFault(edit, false, edit));
+  EXPECT_NE("", AcceleratorFault(box, false, box));  // not toggled
+  SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_EQ("", AcceleratorFault(box, false, edit));
+  EXPECT_NE("", AcceleratorFault(radio, false, radio));
+  SendMessageW(radio, BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_EQ("", AcceleratorFault(radio, false, radio));
+  DestroyWindow(window);
+}
+
+}  // namespace

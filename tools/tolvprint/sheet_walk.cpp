@@ -586,6 +586,8 @@ class Walker {
     size_t depth = 0;
     std::vector<ControlLook> pickLook;  // the window before a pick (a dialog it opens, cancelled, leaves it so)
     std::u16string sheetTitle;
+    HWND accelerator = nullptr;  // the control Alt and a letter acts on, and whether it was checked
+    bool acceleratorChecked = false;
     std::string manageFavorite;  // the favorite the box named as Manage Favorites opened, OK pressed there
     bool manageOk = false;
   } before_;
@@ -834,6 +836,13 @@ bool Walker::RandomStep(HWND top, SheetStep* step) {
   // the answer to the boxes to come.
   static const int keys[] = {9, 13, 27, 0x26, 0x28, 0x20, VK_BACK, VK_DELETE};
   if (focus) options.push_back({"key " + std::to_string(keys[Pick(std::size(keys))]), 0.6});
+  // Alt and a letter a control's text underlines (a label's too).
+  std::vector<char16_t> letters;
+  for (HWND h : controls)
+    if (const char16_t c = walk_check::Underlined(walk_check::MarkedText(h));
+        c && ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) && (ClassOf(h) == u"BUTTON" || ClassOf(h) == u"STATIC"))
+      letters.push_back(c);
+  if (!letters.empty()) options.push_back({std::string("alt ") + static_cast<char>(letters[Pick(letters.size())]), 1.0});
   HWND tabs = reinterpret_cast<HWND>(SendMessageW(top, PSM_GETTABCONTROL, 0, 0));
   const int count = tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
   if (count > 1) options.push_back({"tab " + std::to_string(Pick(static_cast<size_t>(count))), 1.0});
@@ -1492,6 +1501,11 @@ void Walker::LookBeforeKinds(HWND top, const SheetStep& step) {
     HWND from = ClassOf(GetParent(focus)) == u"COMBOBOX" ? GetParent(focus) : focus;
     if (!(SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_WANTTAB | DLGC_WANTALLKEYS))) before_.tabFrom = from;
   }
+  if (step.kind == K::kKey && step.index == 1 && top) {
+    before_.accelerator = walk_check::AcceleratorTarget(top, static_cast<char16_t>(step.id));
+    before_.acceleratorChecked =
+        before_.accelerator && SendMessageW(before_.accelerator, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
   if (step.kind == K::kKey && step.id == VK_RETURN && focus && IsPushButton(focus) && IsWindowEnabled(focus))
     before_.enterButton = focus, before_.enterText = WindowText(focus);
   if (expect_ == Expect_::kClose && ControlPlace{{top}}.Find(kFavoritesRows, true) && !under_.empty() &&
@@ -1548,6 +1562,10 @@ void Walker::CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outc
                                        levels.size() > before_.depth, !outcome.boxes.empty());
     if (!fault.empty()) Find(fault + " (\"" + step.source + "\" on " + before_.windowTitle + ")");
   }
+  if (before_.accelerator && sameWindow && outcome.boxes.empty() && levels.size() == before_.depth)
+    if (const std::string fault = walk_check::AcceleratorFault(before_.accelerator, before_.acceleratorChecked, GetFocus());
+        !fault.empty())
+      Find("in " + Title(top) + ", Alt+" + std::string(1, static_cast<char>(step.id)) + " (\"" + step.source + "\") " + fault);
   if (before_.tabFrom && sameWindow && outcome.boxes.empty() && levels.size() == before_.depth)
     if (const std::string fault = walk_check::TabFault(top, before_.tabFrom, GetFocus()); !fault.empty())
       Find("in " + Title(top) + ", " + fault);

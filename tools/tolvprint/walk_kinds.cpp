@@ -168,6 +168,82 @@ std::string TabFault(HWND window, HWND from, HWND focus) {
          " (" + Quote(WindowText(next)) + ")";
 }
 
+char16_t Underlined(const std::u16string& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    const char16_t c = text[i + 1];
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+  }
+  return 0;
+}
+
+std::u16string MarkedText(HWND h) {
+  WCHAR text[512] = {};
+  GetWindowTextW(h, text, 512);
+  std::u16string out;
+  for (const WCHAR* p = text; *p; ++p) out += static_cast<char16_t>(*p);
+  return out;
+}
+
+namespace {
+
+void Usable(HWND parent, std::vector<HWND>* out) {
+  for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(h)) continue;
+    if (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) Usable(h, out);
+    else if (IsWindowEnabled(h)) out->push_back(h);
+  }
+}
+
+}  // namespace
+
+HWND AcceleratorTarget(HWND window, char16_t letter) {
+  std::vector<HWND> controls;
+  Usable(window, &controls);
+  HWND found = nullptr;
+  size_t at = 0;
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const std::u16string cls = ClassOf(controls[i]);
+    if (cls != u"BUTTON" && cls != u"STATIC") continue;
+    if (cls == u"STATIC" && (GetWindowLongW(controls[i], GWL_STYLE) & SS_NOPREFIX)) continue;
+    if (Underlined(MarkedText(controls[i])) != letter) continue;
+    if (found) return nullptr;  // two of one letter: the dialog manager goes round them
+    found = controls[i], at = i;
+  }
+  if (!found || ClassOf(found) == u"BUTTON") {
+    const DWORD kind = found ? static_cast<DWORD>(GetWindowLongW(found, GWL_STYLE)) & 0x0F : 0;
+    return kind == BS_GROUPBOX ? nullptr : found;
+  }
+  // A label names the next tab stop after it, on its own page.
+  for (size_t i = at + 1; i < controls.size(); ++i)
+    if (GetParent(controls[i]) == GetParent(found) && (GetWindowLongW(controls[i], GWL_STYLE) & WS_TABSTOP))
+      return controls[i];
+  return nullptr;
+}
+
+std::string AcceleratorFault(HWND acting, bool wasChecked, HWND focus) {
+  if (!acting || !IsWindow(acting)) return "";
+  const std::u16string cls = ClassOf(acting);
+  const DWORD kind = static_cast<DWORD>(GetWindowLongW(acting, GWL_STYLE)) & 0x0F;
+  const bool checked = SendMessageW(acting, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  const std::string name = std::to_string(GetDlgCtrlID(acting)) + " (" +
+                           Quote(WindowText(acting).empty() ? LabelOf(acting) : WindowText(acting)) + ")";
+  if (cls == u"BUTTON") {
+    if ((kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX || kind == BS_AUTO3STATE || kind == BS_3STATE) &&
+        checked == wasChecked)
+      return "did not toggle the check box " + name;
+    if ((kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON) && !checked)
+      return "did not turn on the radio button " + name;
+    return "";
+  }
+  if (focus != acting && !(focus && GetParent(focus) == acting)) return "did not move the focus to " + name;
+  return "";
+}
+
 std::string EnterOnButtonFault(const std::u16string& buttonText, bool closed, bool opened, bool boxes) {
   std::u16string plain;
   for (char16_t c : buttonText)

@@ -39,6 +39,21 @@ std::vector<HWND> TabStops(HWND window);
 // buttons it reaches, the group's checked button.
 std::string TabFault(HWND window, HWND from, HWND focus);
 
+// The letter a control's text underlines ("&Printer's own fonts": P), in
+// upper case; 0 for none.
+char16_t Underlined(const std::u16string& text);
+// A control's text as it was set, its '&' marks kept.
+std::u16string MarkedText(HWND h);
+// The control Alt+`letter` acts on in `window` (shown and usable, into its
+// pages): the one whose text underlines it, or for a label the next usable
+// tab stop after it; null when none, or when two share the letter.
+HWND AcceleratorTarget(HWND window, char16_t letter);
+// Alt and the letter of `acting` was pressed: a check box is toggled (it
+// showed `wasChecked`), a radio button is on, and a control a label names
+// has the focus (a combo box's field stands for it). Push buttons are left
+// alone (what pressing does is theirs).
+std::string AcceleratorFault(HWND acting, bool wasChecked, HWND focus);
+
 // Enter pressed on a focused push button (its text before the step): the
 // button is pressed, not the window's default, so one that is neither OK
 // nor Cancel (nor Close) does not close its window without a word.
