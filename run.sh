@@ -46,7 +46,8 @@ stopped_by() {
   # reached it already; a signal sent to run.sh alone, as timeout and
   # service managers send it, did not), and ends before run.sh says a word.
   # It gets SIGINT whatever run.sh got: each step takes it as a stop, and a
-  # shell says nothing of a command that SIGINT ended ("Terminated" for TERM).
+  # shell says nothing of a command that SIGINT ended ("Terminated" for TERM);
+  # one that ignores SIGINT gets SIGTERM (stop_steps).
   # A step's shell that took the signal while it started a command still
   # starts it (bash runs a trap only between commands): what starts after
   # the first look gets the signal at the next, until the step has ended.
@@ -72,8 +73,9 @@ stopped_by() {
 # run's own children is left. `signalled` holds the processes already sent
 # it, by id and program: a child that took it between its fork and its
 # program's start lost it, and gets it again as that program. One that
-# ignores SIGINT for the moment (a shell's background command before its
-# traps are set) is sent it again at the next look.
+# ignores SIGINT (all of them, when run.sh was started with it ignored, as a
+# script's plain `&` starts it; a shell's background command before its
+# traps are set) is sent SIGTERM instead.
 stop_steps() {
   local -A children=() names=()
   local stat line pid ppid
@@ -87,23 +89,24 @@ stop_steps() {
     children[$ppid]+=" $pid"
   done
   [ -n "${children[$$]:-}" ] || return 1
-  local todo=("$$") found=() p c ignored
+  local todo=("$$") found=() ignoring=() p c ignored
   while [ ${#todo[@]} -gt 0 ]; do
     p=${todo[-1]}
     unset 'todo[-1]'
     for c in ${children[$p]:-}; do
       todo+=("$c")
       [ -z "${signalled["${names[$c]}"]:-}" ] || continue
-      found+=("$c")
       ignored=0
       while read -r line; do
         # SigIgn: a mask in hexadecimal, SIGINT its second bit
         if [[ $line == SigIgn:* ]]; then ignored=$(( (16#${line##*[[:space:]]} >> 1) & 1 )); fi
       done 2>/dev/null <"/proc/$c/status" || true
-      [ "$ignored" = 1 ] || signalled["${names[$c]}"]=1
+      if [ "$ignored" = 1 ]; then ignoring+=("$c"); else found+=("$c"); fi
+      signalled["${names[$c]}"]=1
     done
   done
   [ ${#found[@]} -eq 0 ] || kill -s INT "${found[@]}" 2>/dev/null || true
+  [ ${#ignoring[@]} -eq 0 ] || kill -s TERM "${ignoring[@]}" 2>/dev/null || true
 }
 
 # step <command...>: runs one step of the command (a program or one of the

@@ -86,15 +86,16 @@ bool LengthText(HMODULE resources, int mm10, const uint32_t unitFlags[2], WStrin
 }
 
 bool SizesText(HMODULE resources, UINT id, const int* values, int count, const uint32_t unitFlags[2],
-               WString* out) {
+               WString* out, const WCHAR* unit = nullptr) {
   WString texts[4];
-  const WCHAR* args[4];
+  const WCHAR* args[5];
   for (int i = 0; i < count; ++i) {
     if (!LengthText(resources, values[i], unitFlags, &texts[i])) return false;
     args[i] = texts[i].c_str();
   }
+  if (unit) args[count] = unit;
   WCHAR line[kValueTextSize];
-  if (!cst_FormatListLine(resources, id, args, count, line, kValueTextSize)) return false;
+  if (!cst_FormatListLine(resources, id, args, unit ? count + 1 : count, line, kValueTextSize)) return false;
   *out = line;
   return true;
 }
@@ -125,7 +126,11 @@ bool RangeText(HMODULE resources, ConstraintContext* context, uint16_t kind, uin
   int applies = 0;
   if (!cst_GetRangeExtents(context, kind, key, &minimum, &maximum, &applies)) return false;
   const int values[4] = {minimum.x, maximum.x, minimum.y, maximum.y};
-  return SizesText(resources, IDS_LINE_RANGE, values, 4, unitFlags, out);
+  // The unit the lengths are in follows them (a range of bare numbers named none).
+  // A resource file without the unit's name leaves the lengths bare.
+  WString unit;
+  if (!LoadText(resources, unitFlags[UNIT_FLAG_INCH] ? IDS_UNIT_INCH : IDS_UNIT_MM, &unit)) unit.clear();
+  return SizesText(resources, IDS_LINE_RANGE, values, 4, unitFlags, out, unit.c_str());
 }
 
 // Settings listed once; never more than a list remembers.

@@ -12,8 +12,6 @@ static bool IsInstallable(uint16_t id) {
 
 int ddd_MapFunctionId(uint16_t id, const void* value, uint16_t* kind, uint16_t* key) {
   if (!kind || !key) return DDD_EBAD;
-  uint16_t v = 0;
-  if (value) std::memcpy(&v, value, 2);
   *key = id;
   if (id == 1 || id == 259) {
     *kind = DDD_KIND_HEADER;
@@ -24,6 +22,10 @@ int ddd_MapFunctionId(uint16_t id, const void* value, uint16_t* kind, uint16_t* 
   } else if (IsInstallable(id)) {
     *kind = 3;
   } else if (id == 0x8001 || id == 0x8002 || id == 0x8003 || id == 0x800B) {
+    // Only these pseudo items are keyed by their 16-bit value: any other
+    // item's value may be a single byte, never read beyond.
+    uint16_t v = 0;
+    if (value) std::memcpy(&v, value, 2);
     *kind = id == 0x8001 ? 10 : id == 0x8002 ? 5 : id == 0x8003 ? 6 : 19;
     *key = v;
   } else {

@@ -68,6 +68,8 @@ struct SheetState {
   int32_t activePage;
   uint64_t unitChosen;           // a bit per page: a unit chosen there, kept while the sheet is open
   uint64_t unitInches;           // and that unit is inches
+  uint64_t unitChosenStored;     // the two as the user's store held them when the sheet opened
+  uint64_t unitInchesStored;
   uint32_t openCheckDone;
   uint32_t reentry;              // a change is being evaluated
   struct NarrowedLists* narrowing;  // the lists a change being refreshed narrowed, on every page
@@ -84,6 +86,7 @@ struct SheetState {
   uint32_t userInfoComponent;
   MessagePair* messages;         // warnings of the open-time check, shown after the page
   int32_t defaultScale;          // the reported scale (11) of the printer's settings the sheet began from
+  int32_t dialogAnswer;          // how the last modal dialog a button opened was closed (IDOK, IDCANCEL)
 
   // ---- the notice wizard's ----
   HBRUSH noticeBrush;            // COLOR_WINDOW brush behind the body texts
@@ -111,6 +114,12 @@ struct SheetContext {
   KeyedList* controlData[3]{};  // number-edit scratch, list bitmaps, list icons (by id and page window)
   KeyedList* controlStates{};   // ControlState by (control id, page window)
   KeyedList* itemStatus{};      // ItemStatus by FunctionID
+  // The working values before the last change a person made (not one a
+  // refresh made after it); a step that opens a dialog by itself (a paper
+  // pick that opens the custom size) marks them, and a Cancel of that dialog
+  // puts them back: the pick is undone with the dialog.
+  SettingsSnapshot beforeChange{};
+  uint32_t undoOnCancel{};
 };
 
 // The SheetState of a page or dialog window, or null when the window keeps no

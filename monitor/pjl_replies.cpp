@@ -668,7 +668,14 @@ int Dispatch(const char* text, const char** out, PortRecord* port, DWORD* reques
 
 }  // namespace
 
+void (*rpl_resetLook)(PortRecord* port) = nullptr;
+
 void rpl_ResetParser(PortRecord* port, BOOL withValue) {
+  // The value and the queue that may hold the parser's block change under
+  // the lock on every thread (the end of a port's job records frees the
+  // queue on the spooler's thread while a port thread parses), so whether
+  // the block is held, and its free, are decided under the lock too.
+  lm_Lock(port);
   ReplyParserState& s = port->reply;
   s.hasSaved = 0;
   lm_Free(s.savedText);
@@ -680,14 +687,16 @@ void rpl_ResetParser(PortRecord* port, BOOL withValue) {
   if (withValue) {
     s.reserved = 0;
     StatusValue* v = stv_Find("PrintingJobInfo2", port);
-    bool held = v && s.jobInfo == v->data;
-    held = held || (port->jobInfoQueue.first && port->jobInfoQueue.first->value.data == s.jobInfo);
+    JobInfoNode* first = port->jobInfoQueue.first;
+    if (rpl_resetLook) rpl_resetLook(port);
+    bool held = (v && s.jobInfo == v->data) || (first && first->value.data == s.jobInfo);
     if (s.jobInfo && !held) lm_Free(s.jobInfo);
     s.jobInfo = nullptr;
     s.jobInfoSize = 0;
   }
   s.repeatCount = 0;
   s.phase = 0;
+  lm_Unlock(port);
 }
 
 int rpl_ParseReplies(const char* text, size_t* cursor, PortRecord* port, DWORD* requestWord, BOOL publish) {

@@ -96,5 +96,9 @@ DWORD lm_CountInputBins(PortRecord* port, ManagerNode* node);
 // ---- PJL replies ----
 int rpl_ParseReplies(const char* text, size_t* cursor, PortRecord* port, DWORD* requestWord, BOOL publish);
 void rpl_ResetParser(PortRecord* port, BOOL withValue);
+// Tests only (null otherwise): called inside rpl_ResetParser once it has
+// taken the head of the job-information queue and before it reads the
+// head's block, so that a test can have another thread end the queue there.
+extern void (*rpl_resetLook)(PortRecord* port);
 
 }  // namespace tolvlm

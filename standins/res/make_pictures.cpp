@@ -186,7 +186,9 @@ void JobType(Canvas& c, int value) {
 // ---- 2-sided, staple, punch
 
 // Two sheets: a front page (1) and the back (2) turned over the binding edge.
-void Duplex(Canvas& c, int value, bool landscape) {
+// `rightBound`: the sheets bound at their right edge, read right to left:
+// the first page is the right one and the turn goes to the left.
+void Duplex(Canvas& c, int value, bool landscape, bool rightBound = false) {
   if (value == 1) {
     const Box s = CentredSheet(c, landscape);
     c.Number(s.x + s.w / 2 - 1, s.y + s.h / 2 - 2, 1, kBlue);
@@ -202,10 +204,11 @@ void Duplex(Canvas& c, int value, bool landscape) {
     const int gap = std::min(9, kPictureWidth - 2 * w - 2 - 4), x = (kPictureWidth - 2 * w - gap - 2) / 2;
     c.Sheet(x, 7, w, h);
     c.Sheet(x + w + gap, 7, w, h);
-    c.Number(x + w / 2 - 1, 7 + h / 2 - 2, 1, kBlue);
-    c.Number(x + w + gap + w / 2 - 1, 7 + h / 2 - 2, 2, kBlue);
+    c.Number(x + w / 2 - 1, 7 + h / 2 - 2, rightBound ? 2 : 1, kBlue);
+    c.Number(x + w + gap + w / 2 - 1, 7 + h / 2 - 2, rightBound ? 1 : 2, kBlue);
     c.Thick(x + w, 5, x + w + gap, 5, kBlue);  // the turn about the side
-    c.Head(x + w + gap + 1, 6, 1, 0, kBlue, 2);
+    if (rightBound) c.Head(x + w - 1, 6, -1, 0, kBlue, 2);
+    else c.Head(x + w + gap + 1, 6, 1, 0, kBlue, 2);
   } else {
     c.Sheet(30 - w - 2, 2, w, h);
     c.Sheet(32, 2 + 12, w, h);
@@ -627,7 +630,7 @@ struct Range {
 // The illustrations of setting values, orientations and finishing.
 const Range kIllustrations[] = {
     {5314, 5318}, {5320, 5325}, {5327, 5327}, {5329, 5330}, {5334, 5334}, {5337, 5349}, {5352, 5408},
-    {5410, 5514}, {5547, 5650}, {5657, 5657}, {5659, 5660},
+    {5410, 5514}, {5547, 5650}, {5657, 5657}, {5659, 5660}, {5662, 5663},
 };
 // The colour-mode illustrations.
 const Range kColourIllustrations[] = {
@@ -669,6 +672,7 @@ Canvas Illustration(int id) {
     JobType(c, values[id - 5352]);
   } else if (id == 5358 || id == 5646) Duplex(c, 1, id == 5646);
   else if (id >= 5359 && id <= 5362) Duplex(c, id <= 5360 ? 2 : 3, id == 5360 || id == 5362);
+  else if (id == 5662 || id == 5663) Duplex(c, id == 5662 ? 2 : 3, id == 5663, true);
   else if (id == 5363) StaplePicture(c, 0, false);
   else if (id >= 5364 && id <= 5379) StaplePicture(c, (id - 5362) / 2, (id - 5362) % 2 == 1);
   else if (id >= 5380 && id <= 5382) StaplePicture(c, id - 5371, false);

@@ -344,6 +344,69 @@ CONF_TEST(UserDialogs, EnterEscapeAndTab) {
   DestroyWindow(dlg);
 }
 
+// A character through the dialog manager, as the loop takes it from the
+// queue: WM_SYSCHAR for a letter pressed with Alt, WM_CHAR without.
+void Char(HWND dlg, UINT msg, WCHAR c) {
+  MSG m = {};
+  m.hwnd = GetFocus();
+  m.message = msg;
+  m.wParam = c;
+  m.lParam = msg == WM_SYSCHAR ? 0x20000001 : 1;
+  if (!IsDialogMessageW(dlg, &m)) DispatchMessageW(&m);
+  MSG pending;
+  while (PeekMessageW(&pending, nullptr, 0, 0, PM_REMOVE))
+    if (!IsDialogMessageW(dlg, &pending)) DispatchMessageW(&pending);
+}
+
+// A letter a control's text underlines ("&Keep") acts on that control: Alt
+// and the letter, or the letter alone where the focused control takes no
+// characters. A button takes the focus and is pressed (a check box toggles,
+// a radio button is chosen); a label hands the focus to the control after
+// it. An edit keeps the letters typed into it.
+CONF_TEST(UserDialogs, AnUnderlinedLetterActsOnItsControl) {
+  enum { kLabel = 301, kField = 302, kKeep = 303, kFirst = 304, kSecond = 305, kGo = 306 };
+  TemplateBuilder t(WS_POPUP | WS_CAPTION, 160, 100, TEXT("Letters"));
+  t.Item(conf::kStatic, TEXT("&Name:"), kLabel, SS_LEFT, 4, 4, 40, 8);
+  t.Item(conf::kEdit, TEXT(""), kField, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 50, 4, 60, 12);
+  t.Item(conf::kButton, TEXT("&Keep"), kKeep, BS_AUTOCHECKBOX | WS_TABSTOP, 4, 20, 60, 10);
+  t.Item(conf::kButton, TEXT("&First"), kFirst, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 4, 34, 60, 10);
+  t.Item(conf::kButton, TEXT("&Second"), kSecond, BS_AUTORADIOBUTTON, 4, 46, 60, 10);
+  t.Item(conf::kButton, TEXT("&Go"), kGo, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 4, 60, 40, 14);
+  t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 60, 60, 40, 14);
+  std::vector<DWORD> bytes = t.Build();
+  Reset();
+  HWND dlg = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), (LPCDLGTEMPLATEW)bytes.data(), nullptr,
+                                        DialogProc, 0);
+  CHECK(dlg != nullptr);
+  HWND field = GetDlgItem(dlg, kField);
+  SetFocus(field);
+  Reset();
+  Char(dlg, WM_SYSCHAR, 'k');
+  CHECK_EQ(GetDlgCtrlID(GetFocus()), (int)kKeep);
+  CHECK_EQ(IsDlgButtonChecked(dlg, kKeep), (UINT)BST_CHECKED);
+  CHECK(Codes(kKeep, {BN_CLICKED}));
+  Char(dlg, WM_SYSCHAR, 'N');
+  CHECK(GetFocus() == field);
+  // The check box takes no characters: a letter alone is a mnemonic there.
+  SetFocus(GetDlgItem(dlg, kKeep));
+  Char(dlg, WM_CHAR, 's');
+  CHECK_EQ(GetDlgCtrlID(GetFocus()), (int)kSecond);
+  CHECK_EQ(IsDlgButtonChecked(dlg, kSecond), (UINT)BST_CHECKED);
+  CHECK_EQ(IsDlgButtonChecked(dlg, kKeep), (UINT)BST_CHECKED);
+  Reset();
+  Char(dlg, WM_SYSCHAR, 'g');
+  CHECK(Codes(kGo, {BN_CLICKED}));
+  // In the edit a letter is typed.
+  SetFocus(field);
+  Reset();
+  Char(dlg, WM_CHAR, 'k');
+  CHECK(GetFocus() == field);
+  CHECK_EQ(GetWindowTextLengthW(field), 1);
+  CHECK(Codes(kKeep, {}));
+  CHECK_EQ(IsDlgButtonChecked(dlg, kKeep), (UINT)BST_CHECKED);
+  DestroyWindow(dlg);
+}
+
 // A click on a push button takes the focus first: the edit that had it says
 // so before the button says it was clicked. Enter in the edit goes to the
 // default button without moving the focus.

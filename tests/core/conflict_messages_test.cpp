@@ -228,7 +228,7 @@ TEST_F(ConflictMessages, ListsNameTheConflictingAndForcedSettings) {
   ASSERT_EQ(1u, log.size());
   // The hidden collation setting is never listed; the tray shows its size range.
   EXPECT_EQ(u"Duplex cannot be set to Long Edge with the following settings:\r\n\r\n"
-            u"Orientation: Landscape\r\nPaper Source: Tray 1 100.0-300.0 x 100.0-250.0\r\n"
+            u"Orientation: Landscape\r\nPaper Source: Tray 1 100.0-300.0 x 100.0-250.0 mm\r\n"
             u"\r\nThe following settings will be changed:\r\n\r\nColour Mode: Greyscale\r\n"
             u"\r\nDo you want to continue?",
             log[0].text);

@@ -50,8 +50,9 @@ struct SampleRules : OfficePrinter {
 };
 
 // A layout's settings are greyed while another layout is chosen (15: still
-// their value; 1 for the numbers), the scale is read-only without manual
-// scaling (14): for the pages only, so a change's check lets them through.
+// their value; 1 for the numbers), the sheets of a set until the booklet is
+// split into sets, the scale is read-only without manual scaling (14): for
+// the pages only, so a change's check lets them through.
 TEST_F(SampleRules, SettingsOfALayoutAreGreyedOnlyForThePages) {
   struct Case {
     uint16_t id, type;
@@ -60,7 +61,7 @@ TEST_F(SampleRules, SettingsOfALayoutAreGreyedOnlyForThePages) {
     int16_t shown, changed;  // the outcome for the pages (mode 0) and for a change (mode 1)
   } const cases[] = {
       {296, DDMTYPE_WORD, 771, 0, 15, 0},  {296, DDMTYPE_WORD, 771, 1, 0, 0},  {1292, DDMTYPE_BOOL, 1, 0, 15, 0},
-      {1292, DDMTYPE_BOOL, 1, 2, 0, 0},    {323, DDMTYPE_WORD, 5, 1, 1, 0},    {323, DDMTYPE_WORD, 5, 2, 0, 0},
+      {1292, DDMTYPE_BOOL, 1, 2, 0, 0},    {323, DDMTYPE_WORD, 5, 1, 1, 0},    {323, DDMTYPE_WORD, 5, 2, 1, 0},
       {263, DDMTYPE_WORD, 80, 0, 14, 0},
   };
   for (const Case& c : cases) {
@@ -72,12 +73,15 @@ TEST_F(SampleRules, SettingsOfALayoutAreGreyedOnlyForThePages) {
   }
   Set(1281, DDMTYPE_BOOL, 1);  // manual scaling frees the scale
   EXPECT_EQ(0, CurrentOutcome(263, CST_MODE_ALL));
+  Set(321, DDMTYPE_WORD, 2);
+  Set(446, DDMTYPE_BYTE, 2);  // the booklet split into sets frees its sheets
+  EXPECT_EQ(0, CurrentOutcome(323, CST_MODE_ALL));
 }
 
 TEST_F(SampleRules, RuleNumbersAndTheirTriggers) {
   struct Case {
     uint16_t kind, number, trigger, flags;
-  } const cases[] = {{7, 3, 321, 0x0003},  {7, 14, 265, 0x0005},  {7, 17, 321, 0x4004},  {7, 23, 263, 0x030E},
+  } const cases[] = {{7, 3, 321, 0x0003},  {7, 14, 265, 0x0002},  {7, 17, 321, 0x4004},  {7, 23, 263, 0x030E},
                      {7, 26, 296, 0x030F}, {7, 33, 323, 0x0301}, {7, 41, 1292, 0x030F}, {8, 5, 295, 0x0009},
                      {8, 6, 4110, 0x0201}};
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 // replies that arrive in pieces.
 #include <cstring>
 
+#include "monitor/status_values.h"
 #include "monitor_fixture.h"
 
 using namespace monitor_test;

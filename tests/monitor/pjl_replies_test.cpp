@@ -405,6 +405,48 @@ TEST_F(JobMessagesTest, StartTakenFromTheQueueHasOneOwner) {
   }
 }
 
+// The job records end on the spooler's thread (ClosePort's end of them)
+// while a port thread's parser resets and looks whether the queue's head
+// holds its block: the head stays whole until the parser has let it go.
+// The parser stops right after taking the head; the other thread is let
+// run until it waits, and only then does the parser go on.
+HANDLE g_parserAtHead = nullptr;
+bool g_headKept = false;
+
+TEST_F(JobMessagesTest, QueueEndedWhileAPortThreadResetsTheParserWaitsForIt) {
+  AddJob(1);
+  AddJob(2);
+  Parse(Start(1));
+  Parse(Start(2));
+  Parse(End(1));
+  ASSERT_NE(port_->jobInfoQueue.first, nullptr);
+  g_parserAtHead = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  g_headKept = false;
+  rpl_resetLook = [](PortRecord* port) {
+    rpl_resetLook = nullptr;
+    SetEvent(g_parserAtHead);
+    winsys::sim::AdvanceClock(0);  // the other threads run until each one waits
+    g_headKept = port->jobInfoQueue.first != nullptr;
+  };
+  HANDLE parser = CreateThread(
+      nullptr, 0,
+      [](LPVOID port) -> DWORD {
+        rpl_ResetParser(static_cast<PortRecord*>(port), TRUE);
+        return 0;
+      },
+      port_, 0, nullptr);
+  ASSERT_NE(parser, nullptr);
+  ASSERT_EQ(WaitForSingleObject(g_parserAtHead, INFINITE), WAIT_OBJECT_0);
+  lm_EndJobRecords(port_, FALSE);
+  EXPECT_EQ(WaitForSingleObject(parser, INFINITE), WAIT_OBJECT_0);
+  rpl_resetLook = nullptr;
+  CloseHandle(parser);
+  CloseHandle(g_parserAtHead);
+  EXPECT_TRUE(g_headKept);
+  EXPECT_EQ(port_->jobInfoQueue.first, nullptr);
+  EXPECT_EQ(Delivered(), (std::vector<DWORD>{1, 0, 2, 0}));
+}
+
 // A start for a job further down: the connections of the jobs before it hear
 // of their job once more, then of no job, and their records go.
 TEST_F(JobMessagesTest, StartOfALaterJobClosesOutTheJobsBeforeIt) {

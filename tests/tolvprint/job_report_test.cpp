@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <winsys/sim_text.h>
+
 #include "tools/tolvprint/job_report.h"
 
 namespace {
@@ -101,6 +103,37 @@ TEST(JobReport, WhereTheHeaderLeavesTheNameOutOrChangesIt) {
        "limit).\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.said, tolvprint::DocumentNameText(c.name, c.header)) << c.header;
+}
+
+// The name is compared with what the header holds byte for byte, and a cut
+// is told with the line's own limit: a name's trailing blank carried whole
+// is no cut, a cut that ends on a blank keeps it, and a cut short of the
+// limit (a double-byte character that would pass it) names the limit.
+TEST(JobReport, ANameIsReportedAsTheHeaderHoldsItByteForByte) {
+  const std::string kanji = "\xE5\xA0\xB1";
+  struct Case {
+    UINT codePage;
+    std::u16string name;
+    std::string header;
+    std::string said;
+  } cases[] = {
+      {1252, u"Report ending in blank ",
+       "@PJL COMMENT DNAME=Report ending in blank \n@PJL SET JOBNAME=Report ending in blank \r\n", ""},
+      {1252, u"Quarterly report for me and the board",
+       "@PJL COMMENT DNAME=Quarterly report for me and the board\n@PJL SET JOBNAME=Quarterly report for me \n",
+       "The header's JOBNAME line carries it as \"Quarterly report for me \": the line is cut to the name's first 24 "
+       "characters (24 bytes in the system code page, 1252, its limit).\n"},
+      {932, u"a" + std::u16string(12, u'\u5831'),
+       "@PJL COMMENT DNAME=a" + Repeat(kanji, 12) + "\n@PJL SET JOBNAME=a" + Repeat(kanji, 11) + "\n",
+       "The header's JOBNAME line carries it as \"a" + Repeat(kanji, 11) +
+           "\": the line is cut to the name's first 12 characters (23 bytes in the system code page, 932: the next "
+           "character would pass its limit of 24 bytes).\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(winsys::sim::SetAnsiCodePage(c.codePage));
+    EXPECT_EQ(c.said, tolvprint::DocumentNameText(c.name, c.header)) << c.header;
+  }
+  ASSERT_TRUE(winsys::sim::SetAnsiCodePage(1252));
 }
 
 // Several spooler jobs in one stream (a fax to each destination): each

@@ -675,8 +675,9 @@ bool MarkStands(const Image& image, const std::string& where) {
 const std::vector<int> kPosterControls = {1475, 1476, 1477};
 // Fold and staple (1517) needs the finisher as well, which the plain
 // preferences lack: it stays grey with the booklet.
-const std::vector<int> kBookletControls = {1507, 1518, 1500, 1501, 1502, 2983, 2984, 2985, 2986,
-                                           1496, 1497, 1521, 1505, 1506};
+const std::vector<int> kBookletControls = {1507, 1518, 2983, 2984, 2985, 2986, 1496, 1497, 1521, 1505, 1506};
+// Sheets per Set is the split's: grey while the booklet is folded whole.
+const std::vector<int> kSheetsPerSet = {1500, 1501, 1502};
 const std::vector<int> kFoldAndStaple = {1517};
 const std::vector<int> kCreepMethod = {2988, 2987};
 const std::vector<int> kGutterWidth = {1511, 1509, 1510, 1533};
@@ -717,18 +718,19 @@ const std::vector<State>& States() {
       // the layout, the creep method the creep adjustment, the gutter width
       // the gutter.
       {"preferences", "click 1352", "layout-off",
-       Join({kPosterControls, kBookletControls, kFoldAndStaple, kCreepMethod, kGutterWidth}), {}, {}},
-      {"preferences", "click 1514", "layout-poster", Join({kBookletControls, kFoldAndStaple, kCreepMethod, kGutterWidth}),
-       kPosterControls, {}},
+       Join({kPosterControls, kBookletControls, kSheetsPerSet, kFoldAndStaple, kCreepMethod, kGutterWidth}), {}, {}},
+      {"preferences", "click 1514", "layout-poster",
+       Join({kBookletControls, kSheetsPerSet, kFoldAndStaple, kCreepMethod, kGutterWidth}), kPosterControls, {}},
       {"preferences", "click 1515", "booklet-question", {}, {}, {}},
-      {"preferences", "", "layout-booklet", Join({kPosterControls, kFoldAndStaple, kCreepMethod, kGutterWidth}),
-       kBookletControls, {}},
+      {"preferences", "", "layout-booklet",
+       Join({kPosterControls, kSheetsPerSet, kFoldAndStaple, kCreepMethod, kGutterWidth}), kBookletControls, {}},
       {"preferences", "click 1521", "booklet-creep", kGutterWidth, kCreepMethod, {}},
       {"preferences", "click 1505", "booklet-gutter", {}, Join({kCreepMethod, kGutterWidth}), {}},
-      {"preferences", "click 1521\nclick 1505", "booklet-plain", Join({kFoldAndStaple, kCreepMethod, kGutterWidth}),
-       kBookletControls, {}},
+      {"preferences", "click 1521\nclick 1505", "booklet-plain",
+       Join({kSheetsPerSet, kFoldAndStaple, kCreepMethod, kGutterWidth}), kBookletControls, {}},
       // The saddle style's split is the only choice of that name.
       {"preferences", "select 2984 1", "booklet-saddle-split", {}, {2984}, {}},
+      {"preferences", "click 1518", "booklet-sets", {}, kSheetsPerSet, {}},
       // The image sheet's binding: the shifts follow the binding shift, the
       // back shift both sides.
       {"preferences", "cancel\nclick 1354", "binding-off", Join({{1201}, kFrontShift, kBackShift}), {}, {}},
@@ -820,6 +822,13 @@ const std::vector<State>& States() {
       // focus gone on, on the field's white).
       {"preferences", "cancel\nselect 1013 1\nkey 9", "favorite-long-name", {}, {1013}, {}, nullptr, 0, 1, nullptr, 0,
        "Monthly Sales Brochure"},
+      // That favorite, in use, deleted in Manage Favorites (its question
+      // snapped first): the dialog's list no longer names it, and the
+      // favorites box beneath, painted again after each step, draws only
+      // what the page reads.
+      {"preferences", "click 1356\nselect 1707 1\nclick 1708\nsnap favorite-delete-question", "favorite-deleted", {},
+       {1707}, {},
+       "Monthly Sales Brochure, R&D Nord"},
       // The first tab of the printer with its stapler unit (template 3856):
       // the layout summary and the finishing button in place of the
       // finishing controls.
@@ -991,6 +1000,54 @@ TEST(SheetSteps, AStepFocusesItsControlFirst) {
   EXPECT_EQ("5", FirstText(ReadAll(out / "kept.svg"), 1011));
   std::error_code ec;
   fs::remove_all(root, ec);
+}
+
+// A folder of a test's own for its runs, removed with all in it.
+struct RunFolder {
+  char root[32] = "/tmp/sheet-walk-XXXXXX";
+  RunFolder() { EXPECT_NE(nullptr, mkdtemp(root)); }
+  ~RunFolder() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+};
+
+// A step on a control of another kind (a choice from a label, typing into
+// a check box, dragging a drop-down list ...) is refused with the control's
+// kind and changes nothing: the focus stays in the field typed into, which
+// runs no check, and the sheet is pictured as before, byte for byte.
+TEST(SheetSteps, AStepOnAControlOfAnotherKindIsRefusedAndChangesNothing) {
+  const struct {
+    const char* step;
+    const char* said;
+  } steps[] = {
+      {"select 1698 0", "control 1698 is a label: select picks an entry of a combo box, a list box or a tree"},
+      {"type 1179 Hello", "control 1179 is a label: type types into a field or a combo box that takes typing"},
+      {"scroll 1015 2", "control 1015 is a drop-down list: scroll drags a slider or a scroll bar"},
+      {"type 1015 Hello", "control 1015 is a drop-down list: type"},
+      {"select 1031 1", "control 1031 is a check box: select"},
+      {"type 1763 x", "control 1763 is a radio button: type"},
+      {"scroll 3773 1", "control 3773 is a group box: scroll"},
+      {"select 3855 0", "control 3855 is a button: select"},
+      {"type 1029 5", "control 1029 is an up-down: type"},
+      {"select 1011 0", "control 1011 is a field: select"},
+  };
+  std::string script = "type 1011 0\nsnap before\n";
+  for (const auto& s : steps) script += std::string(s.step) + "\n";
+  const RunFolder folder;
+  const fs::path out = fs::path(folder.root) / "out";
+  const SheetRun run = RunSheet(folder.root, "preferences", out, script + "snap after\n");
+  ASSERT_EQ(0, run.code) << run.log;
+  for (const auto& s : steps) {
+    const int line = static_cast<int>(&s - steps) + 3;
+    EXPECT_NE(std::string::npos, run.log.find("line " + std::to_string(line) + " (" + s.step + "): could not be done: " +
+                                              s.said))
+        << run.log;
+  }
+  EXPECT_EQ(std::string::npos, run.log.find("message box")) << run.log;
+  EXPECT_TRUE(ReadAll(out / "before.svg") == ReadAll(out / "after.svg"));
 }
 
 // A name typed into an editable list box is drawn in its field, though it is
@@ -1172,17 +1229,12 @@ TEST(SheetWalk, ThePreferencesWithTheStaplerWalkedWithAFixedSeedFindNothing) {
   ExpectWalkFindsNothing("preferences", " --walk 250 --seed 3 --stapler");
 }
 
-// A folder of a test's own for its runs, removed with all in it.
-struct RunFolder {
-  char root[32] = "/tmp/sheet-walk-XXXXXX";
-  RunFolder() { EXPECT_NE(nullptr, mkdtemp(root)); }
-  ~RunFolder() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
-};
+// A short walk whose step 44 deletes the favorite in use in Manage Favorites
+// (saved at step 24): the window beneath, painted again after the step, draws
+// nothing the dialog freed.
+TEST(SheetWalk, AWalkThatDeletesTheFavoriteInUseFindsNothing) {
+  ExpectWalkFindsNothing("preferences", " --walk 44 --seed 4");
+}
 
 // Steps replayed with the same-state check (into `name` of the folder),
 // which finds nothing; `compared` states were compared with a fresh sheet.
@@ -1192,7 +1244,9 @@ SheetRun ReplayFindsNothing(const RunFolder& folder, const char* kind, const std
   EXPECT_EQ(0, run.code) << steps << "\n" << run.log;
   EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << steps << "\n" << run.log;
   if (compared) {
-    EXPECT_NE(std::string::npos, run.log.find(" " + std::to_string(compared) + " states compared")) << run.log;
+    const std::string states = compared == 1 ? " state compared with the sheet opened fresh on its settings"
+                                             : " states compared with the sheet opened fresh on their settings";
+    EXPECT_NE(std::string::npos, run.log.find(" " + std::to_string(compared) + states)) << run.log;
   }
   return run;
 }
@@ -1359,6 +1413,18 @@ TEST(SheetWalk, TheSameStateCheckReplaysTheStepsAsWrittenInTheirDialog) {
   }
 }
 
+// The 2-sided picture shows the order that prints: sheets bound at their
+// right edge read right to left, the first page on the right (the long edge
+// of a portrait page and the short edge of a landscape one both bind at the
+// side); it showed 1 then 2 from the left whatever the binding edge. The
+// walk's picture check knows the binding edge and finds each state right.
+TEST(SheetWalk, TheTwoSidedPictureReadsFromTheBindingEdge) {
+  const RunFolder folder;
+  ReplayFindsNothing(folder, "preferences", "bound",
+                     "check\nselect 1012 1\nclick 1764\nclick 1763\nclick 1764\ntab 1\nselect 1355 1\ntab 0\n"
+                     "select 1012 2\nclick 1763\nclick 1764\n");
+}
+
 // The windows under the one on top are compared with the sheet opened
 // fresh too, pictures and all where a person sees them: a picture of the
 // sheet beside the finishing dialog seen otherwise after the steps (a trial
@@ -1438,13 +1504,54 @@ TEST(SheetWalk, AKeyAfterATabGoesToTheTabShown) {
 // Yes there changed the paper source of an unchanged OK.
 TEST(SheetWalk, ALookAtTheSameDialogDeclinesWhatItIsOffered) {
   const RunFolder folder;
+  // The second: the custom size a pick opened, cancelled, takes the pick
+  // back; the bypass asked for then is the settings' own, which the look
+  // finds chosen already (nothing to decline).
+  const struct {
+    const char* steps;
+    bool declined;
+  } replays[] = {
+      {"answer 7\nclick 3855\nselect 1016 2\nclick 2832\nanswer 2\nselect 3462 0\nsnap bypass\n", true},
+      {"click 3855\nselect 1006 8\ncancel\nclick 2832\nsnap question\nsnap bypass\n", false},
+  };
+  for (const auto& r : replays) {
+    const SheetRun run = ReplayFindsNothing(folder, "preferences", "look", r.steps, 1);
+    EXPECT_EQ(r.declined, run.log.find("\"Bypass\". Do you want to continue?\", answered No\n") != std::string::npos)
+        << run.log;
+  }
+}
+
+// The same-state check runs the steps as a run of them does: a message box
+// the steps give no answer for gets its default button after a state's
+// fresh sheet is reached again (whose way back declines what a box offers)
+// as before it, so each box is answered as in the run without the check,
+// and every snap pictures the same window, byte for byte (the booklet
+// taken, the paper source set to the bypass tray).
+TEST(SheetWalk, TheSameStateCheckAnswersAndSnapsAsTheStepsAlone) {
+  const RunFolder folder;
   const char* const replays[] = {
-      "answer 7\nclick 3855\nselect 1016 2\nclick 2832\nanswer 2\nselect 3462 0\nsnap bypass\n",
-      "click 3855\nselect 1006 8\ncancel\nclick 2832\nsnap bypass\n",
+      "tab 1\nclick 1352\nsnap a\nclick 1515\nsnap q\nsnap b\nok\nsnap c\n",
+      "click 3855\nsnap a\nselect 1016 2\nclick 2832\nsnap q\nsnap b\n",
   };
   for (const char* steps : replays) {
-    const SheetRun run = ReplayFindsNothing(folder, "preferences", "look", steps, 1);
-    EXPECT_NE(std::string::npos, run.log.find("\"Bypass\". Do you want to continue?\", answered No\n")) << run.log;
+    const fs::path plain = fs::path(folder.root) / "plain";
+    const SheetRun alone = RunSheet(folder.root, "preferences", plain, steps);
+    ASSERT_EQ(0, alone.code) << alone.log;
+    const SheetRun checked = ReplayFindsNothing(folder, "preferences", "checked", steps);
+    // The notes under the steps' lines (the boxes and their answers).
+    const auto notes = [](const std::string& log) {
+      std::string lines;
+      std::istringstream in(log);
+      for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 16, "tolvprint: line ") == 0) lines += line + "\n";
+      return lines;
+    };
+    EXPECT_NE(std::string::npos, notes(alone.log).find("answered Yes")) << alone.log;
+    EXPECT_EQ(notes(alone.log), notes(checked.log)) << steps;
+    for (const char* snap : {"a.svg", "q.svg", "b.svg"})
+      EXPECT_TRUE(ReadAll(plain / snap) == ReadAll(fs::path(folder.root) / "checked" / snap)) << steps << snap;
+    // The fresh sheet is pictured only for a state found different.
+    EXPECT_FALSE(fs::exists(fs::path(folder.root) / "checked" / "a-fresh.svg"));
   }
 }
 
@@ -1459,6 +1566,8 @@ TEST(SheetWalk, TheSameStateCheckCountsTheStepsRun) {
     const char* summary;
     const char* note;
   } runs[] = {
+      {"snap one\n", "tolvprint: 1 step run on the printing preferences sheet of \"Verdalyne MZ220 b\": 1 picture",
+       nullptr},
       {"tab 3\nclick 3311\nsnap fonts\nok\nsnap options\n",
        "tolvprint: 5 steps run on the printing preferences sheet of \"Verdalyne MZ220 b\": 2 pictures", nullptr},
       {"tab 3\nok\nclick 3311\nsnap fonts\n",
@@ -1473,6 +1582,21 @@ TEST(SheetWalk, TheSameStateCheckCountsTheStepsRun) {
       EXPECT_NE(std::string::npos, run.log.find(r.note)) << run.log;
     }
   }
+}
+
+// A fault's steps may hold what a person typed: told on the terminal with
+// what does not show as itself escaped (a right-to-left override), written
+// into the steps file as typed, so that a replay types it again.
+TEST(SheetWalk, AFaultsStepsAreToldEscapedAndKeptAsTyped) {
+  const RunFolder folder;
+  const fs::path out = fs::path(folder.root) / "typed";
+  setenv("TOLVPRINT_WALK_TRIAL_FAULT", "click 3855", 1);
+  const SheetRun run = RunSheet(folder.root, "preferences", out, "check\ntype 1011 2\xE2\x80\xAE\nclick 3855\n");
+  unsetenv("TOLVPRINT_WALK_TRIAL_FAULT");
+  EXPECT_EQ(1 << 8, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("\ntype 1011 2\\u202E\nclick 3855\n")) << run.log;
+  EXPECT_EQ(std::string::npos, run.log.find("\xE2\x80\xAE")) << run.log;
+  EXPECT_NE(std::string::npos, ReadAll(out / "same-state-fault-01.txt").find("\ntype 1011 2\xE2\x80\xAE\n"));
 }
 
 // A fault a walk finds is told with the steps that lead to it and its

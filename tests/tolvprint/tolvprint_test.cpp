@@ -526,6 +526,31 @@ TEST_F(Tolvprint, HelpAsATextsValueAndOnePageASheetWithALayoutAreNoRefusals) {
   EXPECT_NE(std::string::npos, Run({"--help"}).out.find("more than 1 not\n                   with --booklet or --poster"));
 }
 
+// Each step the usage lists has its row in the README's table of steps.
+TEST_F(Tolvprint, TheReadmeTellsEveryStepTheUsageLists) {
+  const std::string usage = Run({"--help"}).out;
+  // The first cells of the README's tables.
+  std::string cells;
+  std::istringstream readme(ReadAll(tolv_build::SourcePath(TOLV_README)));
+  for (std::string line; std::getline(readme, line);)
+    if (line.compare(0, 3, "| `") == 0) cells += line.substr(0, line.find(" | ")) + "\n";
+  const size_t from = usage.find("one a line (");
+  ASSERT_NE(std::string::npos, from) << usage;
+  std::string list = usage.substr(from + 12, usage.find(')', from) - from - 12);
+  for (char& c : list)
+    if (c == '\n') c = ' ';
+  std::istringstream steps(list);
+  size_t told = 0;
+  for (std::string step; std::getline(steps, step, ',');) {
+    const size_t first = step.find_first_not_of(' ');
+    step = step.substr(first, step.find_last_not_of(' ') + 1 - first);
+    while (step.find("  ") != std::string::npos) step.erase(step.find("  "), 1);
+    ++told;
+    EXPECT_NE(std::string::npos, cells.find("`" + step + "`")) << step;
+  }
+  EXPECT_LE(10u, told) << list;
+}
+
 // Every command of run.sh answers --help and -h at once: its usage on
 // stdout, exit code 0, nothing installed or built. The tools it would use
 // to install and build are stand-ins here that only note being called.
@@ -1354,24 +1379,33 @@ TEST_F(Tolvprint, ASecondRunLeavesNoPictureOfTheFirst) {
 // A run that is refused, fails, is interrupted or is killed leaves the
 // earlier run's folder byte for byte as it was; a later run cleans up after
 // the one that was killed.
-// A signal just after the folder is opened (its lock taken, its working
-// folder made) removes both, for a sheet run as for a print: each takes
-// the signals before it opens the folder.
+// A signal as the folder is opened removes what the run made of it, for a
+// sheet run as for a print (each takes the signals before it opens the
+// folder): the lock file it made, where the signal came before it locked it,
+// and the lock and working folder, once both are made.
 TEST_F(Tolvprint, ASignalAsTheFolderIsOpenedRemovesWhatTheRunMade) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--out", Out()}, std::vector<std::string>{"--show-sheet", "device", "--out", Out()}}) {
-    SCOPED_TRACE(args.size() > 2 ? "a sheet run" : "a print");
-    const pid_t pid = StartAt(args, "stop@opened");
-    ASSERT_TRUE(Stopped(pid)) << Wait(pid).err;
-    ASSERT_TRUE(fs::exists(dir / ".out.tolvprint-new"));
-    kill(pid, SIGTERM);
-    kill(pid, SIGCONT);
-    const Outcome o = Wait(pid);
-    EXPECT_EQ(128 + SIGTERM, o.code) << o.err;
-    EXPECT_NE(std::string::npos, o.err.find("stopped by signal 15; " + Out() + " is left as it was")) << o.err;
-    EXPECT_FALSE(fs::exists(dir / ".out.tolvprint-new")) << "the working folder is removed";
-    EXPECT_FALSE(fs::exists(dir / ".out.lock")) << "and the lock";
-  }
+  const struct {
+    const char* step;
+    const char* said;
+  } steps[] = {{"hold@locking", "stopped by signal 15 before it wrote anything"},
+               {"stop@opened", "stopped by signal 15; OUT is left as it was"}};
+  for (const auto& step : steps)
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--out", Out()}, std::vector<std::string>{"--show-sheet", "device", "--out", Out()}}) {
+      SCOPED_TRACE(std::string(step.step) + (args.size() > 2 ? ", a sheet run" : ", a print"));
+      const pid_t pid = StartAt(args, step.step);
+      ASSERT_TRUE(Stopped(pid)) << Wait(pid).err;
+      ASSERT_TRUE(fs::exists(dir / ".out.lock"));
+      kill(pid, SIGTERM);
+      kill(pid, SIGCONT);
+      const Outcome o = Wait(pid);
+      EXPECT_EQ(128 + SIGTERM, o.code) << o.err;
+      std::string said = step.said;
+      if (said.find("OUT") != std::string::npos) said.replace(said.find("OUT"), 3, Out());
+      EXPECT_NE(std::string::npos, o.err.find(said)) << o.err;
+      EXPECT_FALSE(fs::exists(dir / ".out.tolvprint-new")) << "the working folder is removed";
+      EXPECT_FALSE(fs::exists(dir / ".out.lock")) << "and the lock";
+    }
 }
 
 TEST_F(Tolvprint, ARunThatDoesNotFinishLeavesTheEarlierFolderAsItWas) {
@@ -1387,7 +1421,7 @@ TEST_F(Tolvprint, ARunThatDoesNotFinishLeavesTheEarlierFolderAsItWas) {
   // Interrupted or killed once the run has made its working folder: it
   // stops itself there and waits to be ended.
   const fs::path working = dir / ".out.tolvprint-new" / "windows";
-  for (int sig : {SIGINT, SIGTERM, SIGKILL}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
     SCOPED_TRACE(sig);
     const pid_t pid = StartAt({"--out", Out(), "--booklet"}, "hold@working");
     ASSERT_TRUE(Stopped(pid)) << Wait(pid).err;
@@ -1532,6 +1566,15 @@ TEST_F(Tolvprint, AStampSaysWhatItsTextAsksOfThePage) {
        "Warning: the sample's fonts (DejaVu) have no glyph for 1 of the 4 characters of the stamp, "
        "\"\xF0\x9F\x91\x8D\" (U+1F44D): it prints as 2 empty boxes (a character beyond U+FFFF as two, one for each "
        "of its UTF-16 units).\n"},
+      // One the fonts have prints as two boxes all the same: the text is
+      // drawn a UTF-16 unit at a time. So it does in the annotation.
+      {{"--stamp", "Smile \xF0\x9F\x98\x80"},
+       "Warning: 1 of the 7 characters of the stamp, \"\xF0\x9F\x98\x80\" (U+1F600), prints as 2 empty boxes, though "
+       "the sample's fonts (DejaVu) have its glyph: the text is drawn a UTF-16 unit at a time, and a character beyond "
+       "U+FFFF is two units, each drawn as a box.\n"},
+      {{"--annotation", "--document", "Smile \xF0\x9F\x98\x80"},
+       "Warning: 1 of the 7 characters of the document's name, \"\xF0\x9F\x98\x80\" (U+1F600), prints as 2 empty "
+       "boxes in the annotation, though"},
       {{"--annotation", "--document", japanese + " " + japanese},
        "Warning: the sample's fonts (DejaVu) have no glyph for 4 of the 5 characters of the document's name, "
        "\"\xE5\xA0\xB1\" (U+5831) and \"\xE5\x91\x8A\" (U+544A): they print as 4 empty boxes in the annotation.\n"},
@@ -2363,6 +2406,39 @@ TEST_F(Tolvprint, TheSheetsToolWritesOnlyWhereARunMay) {
   EXPECT_EQ(2u, sides(four));
 }
 
+// The sheets tool draws only a job the printer received: a text file,
+// random bytes, an empty file are refused with the reason, and a file it
+// cannot read with the system's reason; each exits 1 and writes nothing.
+TEST_F(Tolvprint, TheSheetsToolRefusesWhatIsNotAJob) {
+  const fs::path text = dir / "hostname", noise = dir / "noise.prn", empty = dir / "empty.prn";
+  std::ofstream(text) << "myhost\n";
+  std::string bytes;
+  for (unsigned i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 2654435761u) >> 24);
+  std::ofstream(noise, std::ios::binary) << bytes;
+  std::ofstream{empty};
+  const std::string notAJob = "no line of the drawing library (a line starting with ZK_) is in it: it is not a job "
+                              "the printer received\n";
+  const struct {
+    fs::path job;
+    std::string said;
+  } cases[] = {
+      {text, text.string() + ": " + notAJob},
+      {noise, noise.string() + ": " + notAJob},
+      {empty, empty.string() + ": the file is empty: it is not a job the printer received\n"},
+      {dir / "missing.prn", "cannot read " + (dir / "missing.prn").string() + ": No such file or directory\n"},
+      {dir, "cannot read " + dir.string() + ": it is a folder, not a job\n"},
+  };
+  const fs::path folder = dir / "pictures";
+  for (const auto& c : cases) {
+    const Outcome o =
+        Wait(StartIn(dir, {c.job.string(), folder.string()}, "sheets", {}, tolv_build::BuildPath(SHEETS_TOOL)), "sheets");
+    EXPECT_EQ(1, o.code) << c.job;
+    EXPECT_EQ("sheets: " + c.said, o.err);
+    EXPECT_EQ("", o.out);
+    EXPECT_FALSE(fs::exists(folder)) << c.job;
+  }
+}
+
 // A file the list names that has grown to a size no run writes (it may be
 // a person's of any size) is never read: neither by a run that writes that
 // name (it fails, naming the file) nor by one that leaves it be. inotify
@@ -2396,8 +2472,10 @@ TEST_F(Tolvprint, AListedFileOfAnotherSizeIsNeverRead) {
 // Ctrl-C into ./run.sh demo, as a terminal sends it (SIGINT to the process
 // group), and SIGTERM to run.sh alone, as timeout sends it, at each of its
 // steps: the count of processors it reads, the package check, the build's
-// configuration, the build and tolvprint. The step is stopped at once (a
-// step left to run to its end says so), and whatever it does with the
+// configuration, the build and tolvprint; and SIGTERM to a run.sh started
+// with SIGINT ignored (as a script's plain `&` starts it), whose steps keep
+// it ignored and are sent SIGTERM. The step is stopped at once (a step left
+// to run to its end says so), and whatever it does with the
 // signal (it dies of it, or exits 0 as a build that had just finished does,
 // or exits 1 or 130), run.sh says it was interrupted, exits with 128 + the
 // signal and runs no later step. Each step is a stand-in in a copy of the
@@ -2413,7 +2491,8 @@ TEST_F(Tolvprint, CtrlCOrSigtermStopsRunShAndItsStepAtEveryStep) {
   // A stand-in: notes its call; at its step says it is ready, then waits
   // for the signal and ends as ENDING says. The processors' count is printed
   // whole before (what run.sh reads of it is there); the call HOLD names
-  // waits for a signal too (at most 30 s, where run.sh lost it).
+  // waits for a signal too (at most 30 s, where run.sh lost it), and so
+  // does the step, for at most WAIT seconds.
   const std::string stub =
       "#!/bin/bash\n"
       "exec 2>/dev/null\n"
@@ -2425,9 +2504,9 @@ TEST_F(Tolvprint, CtrlCOrSigtermStopsRunShAndItsStepAtEveryStep) {
       "  *) [ \"$name\" != dpkg-query ] || echo 'install ok installed'; [ \"$name\" != nproc ] || echo 2; exit 0 ;;\n"
       "esac\n"
       "[ \"$name\" != nproc ] || { echo 2; exec >&-; }\n"
-      "if [ \"$ENDING\" = dies ]; then echo ready >\"$READY\"; exec sleep 600; fi\n"
+      "if [ \"$ENDING\" = dies ]; then echo ready >\"$READY\"; exec sleep $WAIT; fi\n"
       "trap 'kill $sleeper; exit $ENDING' INT\n"
-      "sleep 600 &\n"
+      "sleep $WAIT &\n"
       "sleeper=$!\n"
       "echo ready >\"$READY\"\n"
       "wait $sleeper\n"
@@ -2441,24 +2520,37 @@ TEST_F(Tolvprint, CtrlCOrSigtermStopsRunShAndItsStepAtEveryStep) {
     const char* step;    // the stand-in's call it stops at
     const char* ending;  // how it ends on Ctrl-C
     const char* hold;    // the stand-in's call that holds run.sh after it, if it goes on
-  } cases[] = {{"nproc", "0", "dpkg-query -W -f=${Status} cmake"},
-               {"dpkg-query", "dies", ""},      {"cmake -S", "0", ""},
-               {"cmake --build", "0", ""},      {"cmake --build", "1", ""}, {"tolvprint", "130", ""},
-               {"tolvprint", "0", ""}};
+    bool ignoring;       // run also with SIGINT ignored
+  } cases[] = {{"nproc", "0", "dpkg-query -W -f=${Status} cmake", false},
+               {"dpkg-query", "dies", "", false},
+               {"cmake -S", "0", "", false},
+               {"cmake --build", "0", "", true},
+               {"cmake --build", "1", "", false},
+               {"tolvprint", "130", "", false},
+               {"tolvprint", "0", "", true}};
   // Ctrl-C reaches every process of the terminal's job; SIGTERM, as
   // timeout and service managers send it, reaches run.sh alone.
-  for (const int signal : {SIGINT, SIGTERM})
+  enum Sent { kCtrlC, kSigterm, kSigtermIgnoringSigint };
+  for (const Sent sent : {kCtrlC, kSigterm, kSigtermIgnoringSigint})
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.step) + " " + c.ending + (signal == SIGINT ? " Ctrl-C" : " SIGTERM"));
+    if (sent == kSigtermIgnoringSigint && !c.ignoring) continue;
+    const int signal = sent == kCtrlC ? SIGINT : SIGTERM;
+    SCOPED_TRACE(std::string(c.step) + " " + c.ending +
+                 (sent == kCtrlC ? " Ctrl-C" : sent == kSigterm ? " SIGTERM" : " SIGTERM, SIGINT ignored"));
     fs::remove(ran);
+    // A step that keeps SIGINT ignored would run to its end: the test's
+    // stand-in ends sooner.
     std::vector<std::string> env = {"PATH=" + bin.string() + ":/usr/bin:/bin", "READY=" + ready.string(),
                                     "RAN=" + ran.string(), std::string("STOP_AT=") + c.step,
-                                    std::string("ENDING=") + c.ending, std::string("HOLD=") + c.hold};
+                                    std::string("ENDING=") + c.ending, std::string("HOLD=") + c.hold,
+                                    sent == kSigtermIgnoringSigint ? "WAIT=30" : "WAIT=600"};
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string bash = "/bin/bash", script = (tree / "run.sh").string(), demo = "demo";
+    std::string dashC = "-c", ignoring = "trap '' INT; exec /bin/bash \"$0\" demo";
     char* argv[] = {bash.data(), script.data(), demo.data(), nullptr};
+    char* argvIgnoring[] = {bash.data(), dashC.data(), ignoring.data(), script.data(), nullptr};
     // A session of its own, as a terminal's job, with the signals' default
     // actions.
     posix_spawnattr_t attr;
@@ -2477,7 +2569,8 @@ TEST_F(Tolvprint, CtrlCOrSigtermStopsRunShAndItsStepAtEveryStep) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    ASSERT_EQ(0, posix_spawn(&pid, bash.c_str(), &actions, &attr, argv, envp.data()));
+    ASSERT_EQ(0, posix_spawn(&pid, bash.c_str(), &actions, &attr, sent == kSigtermIgnoringSigint ? argvIgnoring : argv,
+                             envp.data()));
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     // The stand-in says it runs, or run.sh ends before it does.
@@ -2498,6 +2591,11 @@ TEST_F(Tolvprint, CtrlCOrSigtermStopsRunShAndItsStepAtEveryStep) {
     kill(-pid, SIGKILL);  // a stand-in run.sh no longer waits for
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(128 + signal, WEXITSTATUS(status));
+    // A step that SIGINT ended leaves its shell silent; SIGTERM has the
+    // shell say "Terminated".
+    if (sent != kSigtermIgnoringSigint) {
+      EXPECT_EQ(std::string::npos, ReadAll(err).find("Terminated")) << ReadAll(err);
+    }
     EXPECT_TRUE(ReadAll(err).ends_with(signal == SIGINT ? "run.sh: interrupted (Ctrl-C): nothing more is run\n"
                                                          : "run.sh: interrupted by SIGTERM: nothing more is run\n"))
         << ReadAll(err);
@@ -2506,6 +2604,7 @@ TEST_F(Tolvprint, CtrlCOrSigtermStopsRunShAndItsStepAtEveryStep) {
     const size_t last = calls.rfind('\n', calls.size() - 2);
     const std::string step = c.hold[0] && calls.find(c.hold) != std::string::npos ? c.hold : c.step;
     EXPECT_EQ(0, calls.compare(last == std::string::npos ? 0 : last + 1, step.size(), step)) << calls;
+    EXPECT_EQ(std::string::npos, calls.find("ran to its end")) << calls;
   }
 }
 

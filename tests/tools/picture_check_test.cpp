@@ -33,9 +33,11 @@ TEST(PictureCheck, EachFinishingValueHasItsPicture) {
       {picture_check::Staple(u"Staple"), 0, 0},
       {picture_check::Fold(u"Off"), 5393, 5393},
       {picture_check::Fold(u"Tri-Fold"), 5395, 5395},
-      {picture_check::Duplex(u"Off"), 5358, 5646},
-      {picture_check::Duplex(u"Short Edge"), 5361, 5362},
-      {picture_check::Duplex(u"Both"), 0, 0},
+      {picture_check::Duplex(u"Off", u"Right"), 5358, 5646},
+      {picture_check::Duplex(u"Short Edge", u"Left"), 5361, 5362},
+      {picture_check::Duplex(u"Long Edge", u"Right"), 5662, 5360},
+      {picture_check::Duplex(u"Short Edge", u"Right"), 5361, 5663},
+      {picture_check::Duplex(u"Both", u"Left"), 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.portrait, c.drawn.portrait) << c.drawn.what;

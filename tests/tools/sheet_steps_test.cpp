@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tools/tolvprint/sheet_steps.h"
+#include "tools/tolvprint/terminal_text.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ TEST(SheetSteps, EveryStepIsReadWithItsLine) {
       "answer 6\n"
       "snap layout_2-a\n"
       "check\n"
-      "check unchanged\n";
+      "check unchanged\n"
+      "answer default\n";
   std::vector<SheetStep> steps;
   std::string error;
   ASSERT_TRUE(ParseSteps(file, &steps, &error)) << error;
@@ -58,7 +60,7 @@ TEST(SheetSteps, EveryStepIsReadWithItsLine) {
       {Kind::kKey, 12, 13, 0, u"", ""},          {Kind::kOk, 13, 0, 0, u"", ""},
       {Kind::kCancel, 14, 0, 0, u"", ""},        {Kind::kAnswer, 15, 6, 0, u"", ""},
       {Kind::kSnap, 16, 0, 0, u"", "layout_2-a"}, {Kind::kCheck, 17, 0, 0, u"", ""},
-      {Kind::kCheck, 18, 1, 0, u"", ""},
+      {Kind::kCheck, 18, 1, 0, u"", ""},         {Kind::kAnswer, 19, 0, 0, u"", ""},
   };
   ASSERT_EQ(steps.size(), std::size(expected));
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -107,9 +109,17 @@ TEST(SheetSteps, ABadLineIsRefusedByItsNumber) {
       // A bad line is quoted on one line: its control characters escaped,
       // cut after 80 characters with its length.
       {"tab 1\njump" + nul + " 3\x1b[2J\n", "line 2 (jump\\x00 3\\x1B[2J): no step is called \"jump\\x00\""},
-      {"\xEF\xBB\xBF\xEF\xBB\xBFtab 1\n", "line 1 (\xEF\xBB\xBFtab 1): no step is called"},
+      // Nor anything else that does not show as itself: a byte-order mark
+      // past the first, a lone C1 byte (CSI to an 8-bit terminal), bytes
+      // that are no UTF-8, a right-to-left override.
+      {"\xEF\xBB\xBF\xEF\xBB\xBFtab 1\n", "line 1 (\\uFEFFtab 1): no step is called \"\\uFEFFtab\""},
+      {"tab 1\n\xEF\xBB\xBFsnap x\n", "line 2 (\\uFEFFsnap x): no step is called \"\\uFEFFsnap\""},
+      {"jump \x9B" "2J\n", "line 1 (jump \\x9B2J): no step"},
+      {"click 1\xC3\n", "line 1 (click 1\\xC3): a control's id"},
+      {"snap a\xE2\x80\xAE" "b\n", "line 1 (snap a\\u202Eb): a picture's name holds only letters, digits, - and _, not "
+                                 "\"a\\u202Eb\""},
       {"type\n", "the step is written \"type ID TEXT\""},
-      {"type 1343 \xff\xfe\n", "line 1 (type 1343 \xff\xfe): the text is not UTF-8"},
+      {"type 1343 \xff\xfe\n", "line 1 (type 1343 \\xFF\\xFE): the text is not UTF-8"},
       {"snap a/b\n", "holds only letters, digits, - and _"},
       {"snap tab-01\n", "kept for the run's own pictures"},
       {"snap about\n", "kept for the run's own pictures"},
@@ -138,6 +148,31 @@ TEST(SheetSteps, ABadLineIsRefusedByItsNumber) {
   // The longest name is 64 characters.
   EXPECT_TRUE(ParseSteps("snap " + std::string(64, 'a') + "\n", &steps, &error)) << error;
   EXPECT_FALSE(ParseSteps("snap " + std::string(65, 'a') + "\n", &steps, &error));
+}
+
+// What a person's text holds is shown as it is where it shows as itself, and
+// escaped where it does not: each byte that is no part of well-formed UTF-8
+// (overlong, a surrogate, beyond U+10FFFF, cut short, a stray continuation)
+// and each character that cannot be seen or turns what follows.
+TEST(TerminalText, WhatDoesNotShowAsItselfIsEscaped) {
+  const struct {
+    std::string text, shown;
+  } cases[] = {
+      {"Caf\xC3\xA9 \xE5\xA0\xB1 \xF0\x9F\x98\x80 \xE2\x80\x8D", "Caf\xC3\xA9 \xE5\xA0\xB1 \xF0\x9F\x98\x80 \xE2\x80\x8D"},
+      {"a\nb\x1B[0m\x7F\xC2\x85\xC2\xA0", "a\nb\\x1B[0m\\x7F\\u0085\xC2\xA0"},
+      {"\x9B" "31m \x80 \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xE2\x82", "\\x9B31m \\x80 \\xC0\\xAF \\xED\\xA0\\x80 "
+                                                                     "\\xF4\\x90\\x80\\x80 \\xE2\\x82"},
+      {"\xE2\x80\xAE \xE2\x81\xA6 \xE2\x80\x8F \xE2\x80\xA8 \xE2\x80\x8B \xEF\xBB\xBF \xC2\xAD",
+       "\\u202E \\u2066 \\u200F \\u2028 \\u200B \\uFEFF \\u00AD"},
+      // The ends of the lead bytes' ranges, each well-formed or not.
+      {"\xDF\xBF \xE0\xA4\x85 \xE0\x9F\xBF \xF5\x80\x80\x80", "\xDF\xBF \xE0\xA4\x85 \\xE0\\x9F\\xBF \\xF5\\x80\\x80\\x80"},
+      // The ends of the ranges that do not show as themselves.
+      {"\xC2\x9F \xE2\x81\xA0 \xE2\x81\xAF \xEF\xB7\x90 \xEF\xBF\xBB \xF3\xA0\x80\x80 \xF3\xA0\x81\xBF",
+       "\\u009F \\u2060 \\u206F \\uFDD0 \\uFFFB \\U000E0000 \\U000E007F"},
+      {"\xF3\xA0\x80\x81 \xEF\xBF\xBF \xF4\x8F\xBF\xBF \xF4\x8F\xBF\xBD", "\\U000E0001 \\uFFFF \\U0010FFFF \xF4\x8F\xBF\xBD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.shown, tolvprint::Shown(c.text)) << c.text;
+  EXPECT_EQ("a\\nb\\u202E", tolvprint::NameShown("a\nb\xE2\x80\xAE"));
 }
 
 // Only a file is read, and only up to a steps file's size: a FIFO (which

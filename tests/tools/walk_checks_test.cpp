@@ -106,6 +106,10 @@ TEST(WalkChecks, AUnitSwitchRoundsEachLength) {
   const std::u16string lengthMm = u"Length (148.0 - 1200.0 mm):", lengthIn = u"Length (5.83 - 47.24 in):";
   EXPECT_EQ("", UnitSwitch(u"5.825", "in", kUnknown, u"148.1", "mm", lengthMm, lengthIn));
   EXPECT_NE("", UnitSwitch(u"5.825", "in", kUnknown, u"147.9", "mm", lengthMm, lengthIn));
+  // The fault names the length expected to the digits the field's label
+  // gives, though it shows fewer, and before it was rounded.
+  EXPECT_EQ("not 10.04 (10.0394 rounded)", UnitSwitch(u"255.0", "mm", kUnknown, u"10.4", "in", inches, mm));
+  EXPECT_EQ("not 3 (2.54 rounded)", UnitSwitch(u"0.1", "in", 0.1, u"2", "mm"));
 }
 
 // An up-down's arrow steps its field by one of its last shown digit, less

@@ -244,7 +244,8 @@ TEST_F(Defaults, ARefusedConfirmationLeavesEverySettingAsBefore) {
 }
 
 // Declining the confirmation puts back the length unit with the settings:
-// the page shows its lengths in inches again and reads them back so.
+// the page shows its lengths in inches again and reads them back so, and
+// shown again later it still opens in the unit chosen on it.
 TEST_F(Defaults, ARefusedConfirmationKeepsTheLengthUnit) {
   constexpr uint16_t kMargin = 1825;
   constexpr int kEdit = 402, kMillimetres = 403, kInches = 404;
@@ -281,6 +282,11 @@ TEST_F(Defaults, ARefusedConfirmationKeepsTheLengthUnit) {
   Command(kEdit, EN_KILLFOCUS);
   EXPECT_EQ(254, Working(kMargin)) << "the shown inches are read as inches";
   EXPECT_EQ(3, Working(kSides));
+  Notify(PSN_KILLACTIVE);
+  Notify(PSN_SETACTIVE);
+  EXPECT_EQ(1u, State()->unit) << "the page's own unit, not the user's measurement system";
+  EXPECT_EQ(u"1.00", WindowText(kEdit));
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(page, kInches));
 }
 
 TEST_F(Defaults, WithoutOtherChangesNothingIsAsked) {

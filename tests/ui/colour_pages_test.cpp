@@ -749,6 +749,7 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
       }),
       ui::Click(1515),
       ui::Check([&](HWND dialog) { after = visible(dialog); }),
+      ui::Click(1518),  // the sets are the split's
       ui::Type(1501, u"7"),
       ui::Tab(),
       ui::Check([&](HWND dialog) {
@@ -768,7 +769,7 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
   EXPECT_EQ(before, std::vector<bool>(5, false));
   EXPECT_EQ(after, std::vector<bool>(5, true));
   EXPECT_EQ(left, std::vector<bool>(5, false)) << "leaving the booklet hides them again";
-  EXPECT_EQ(caption, u"Creep for 5 sheets (20 pages)");
+  EXPECT_EQ(caption, u"Creep for the whole booklet");
   EXPECT_EQ(typed, u"Creep for 7 sheets (28 pages)");
   EXPECT_EQ(rangeLabel, u"Gutter &Width (0 - 30 mm):");
   EXPECT_EQ(Short(out, 321), 2);
@@ -776,7 +777,7 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
   const WCHAR* exchange = ExchangeFileOf(out, &file);
   CoreResult core = CoreSettings(printer.handle, model,
                                  {{16, DDMTYPE_SHORT, 3}, {321, DDMTYPE_WORD, 2}, {343, DDMTYPE_WORD, 1},
-                                  {323, DDMTYPE_WORD, 7}},
+                                  {446, DDMTYPE_BYTE, 2}, {323, DDMTYPE_WORD, 7}},
                                  exchange);
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
   ExpectSameDevmode(out, core);

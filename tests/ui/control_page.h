@@ -81,13 +81,8 @@ struct ControlPage : RuleModelOver<SheetResourceTest> {
   }
   // Closes the page as its dialog ends: reset, then destroyed.
   void Close() {
-    if (page && IsWindow(page)) {
-      Notify(PSN_RESET);
-      DestroyWindow(page);
-    }
+    CloseSheet(page, sheet);
     page = nullptr;
-    if (sheet) sheet->state->model = nullptr;  // the fixture's own
-    psh_FreeSheet(sheet);
     sheet = nullptr;
   }
   SheetState* State() { return sheet->state; }
@@ -102,19 +97,32 @@ struct ControlPage : RuleModelOver<SheetResourceTest> {
     helpPairs.push_back({0, 0});
     table = {records.data(), static_cast<uint16_t>(records.size()), 1990, helpPairs.data(), nullptr, 0};
     entry = {kPage, &table, nullptr};
+    sheet = NewSheet(mayChange, adjust);
+    ASSERT_NE(sheet, nullptr);
+    page = NewPage(controls, sheet);
+    ASSERT_NE(page, nullptr);
+  }
+  // A sheet over the model and the settings with the page's records (and the
+  // dependents); null on failure.
+  SheetContext* NewSheet(uint32_t mayChange = 1, const std::function<void(SheetState*)>& adjust = nullptr) {
     auto* state = static_cast<SheetState*>(GlobalAlloc(GPTR, sizeof(SheetState)));
+    if (!state) return nullptr;
     state->model = &model;
     state->mayChange = mayChange;
     state->sheetFlags = SHEET_DOCUMENT | SHEET_APPLICATION;
     state->activePage = PAGE_NONE;
     state->openCheckDone = 1;
     if (adjust) adjust(state);
-    sheet = NewSheetContext(state, settings.get(), device.get());
-    ASSERT_NE(sheet, nullptr);
-    state->context = sheet;
+    SheetContext* made = NewSheetContext(state, settings.get(), device.get());
+    if (!made) return nullptr;
+    state->context = made;
     std::vector<const PageEntry*> entries = {&entry};
     for (const PageEntry& e : dependents) entries.push_back(&e);
     state->pages = dlg_CreatePageRuntime(entries.data(), static_cast<int32_t>(entries.size()));
+    return made;
+  }
+  // The page window of the sheet over a dialog of the controls, made on the calling thread.
+  static HWND NewPage(const std::vector<Control>& controls, SheetContext* of) {
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&classes);
     conf::TemplateBuilder t = PageTemplate();
@@ -127,8 +135,19 @@ struct ControlPage : RuleModelOver<SheetResourceTest> {
         t.Item(c.atom, c.text, static_cast<DWORD>(c.id), c.style, 5, y, 120, height);
       y = static_cast<short>(y + height + 2);
     }
-    page = CreateTestPage<kPage>(t, sheet);
-    ASSERT_NE(page, nullptr);
+    return CreateTestPage<kPage>(t, of);
+  }
+  // Closes a page as its dialog ends (reset, then destroyed) and frees its sheet.
+  static void CloseSheet(HWND window, SheetContext* of) {
+    if (window && IsWindow(window)) {
+      PSHNOTIFY n{};
+      n.hdr.hwndFrom = window;
+      n.hdr.code = static_cast<UINT>(PSN_RESET);
+      SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+      DestroyWindow(window);
+    }
+    if (of) of->state->model = nullptr;  // the fixture's own
+    psh_FreeSheet(of);
   }
 
   // A MessageContext for the page, as the dispatch makes one.

@@ -363,6 +363,43 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   EXPECT_EQ(second, std::vector<BYTE>(out.begin(), out.begin() + kDevmodeSize)) << "byte for byte";
 }
 
+// The first tab beneath Manage Favorites paints itself again (as the screen
+// has it when the dialog is moved) after the dialog deleted the favorite in
+// use: the favorites box draws each entry from what the page reads now, the
+// deleted one not at all, never from the entry the dialog freed (the
+// sanitizer tree fails a read of freed memory). Cancelled, the box shows the
+// favorites left.
+TEST_F(FavoritesSession, ThePageBeneathManageFavoritesPaintsWhatIsLeft) {
+  HWND sheet = nullptr;
+  std::vector<std::u16string> listed;
+  std::vector<DWORD> deleted, kept;
+  const auto paint = [&] {
+    RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const LRESULT n = SendDlgItemMessageW(Page(sheet), 1013, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < n; ++i) Drawn(Page(sheet), i, true), Drawn(Page(sheet), i, false);
+  };
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Check([&](HWND w) { sheet = w; }), ui::Click(1355), ui::Type(1698, u"Mine"), ui::Click(1092),
+                 ui::Click(1356), ui::ClickItem(1707, 0), ui::Click(1708), ui::Check([&](HWND) {
+                   paint();
+                   deleted = Drawn(Page(sheet), 0, true);
+                   kept = Drawn(Page(sheet), 1, false);
+                 }),
+                 ui::Cancel(), ui::Check([&](HWND) {
+                   paint();
+                   listed = Entries(GetDlgItem(Page(sheet), 1013), false);
+                 }),
+                 ui::Cancel()},
+                {IDYES}, &out),
+            IDCANCEL);
+  ASSERT_FALSE(deleted.empty());
+  EXPECT_EQ(std::count(deleted.begin(), deleted.end(), deleted[0]), static_cast<std::ptrdiff_t>(deleted.size()))
+      << "Mine, deleted, is drawn no more";
+  EXPECT_NE(std::count(kept.begin(), kept.end(), kept[0]), static_cast<std::ptrdiff_t>(kept.size()))
+      << "Standard is drawn";
+  EXPECT_EQ(listed, kPresets);
+}
+
 // Three favorites of the user after the presets (A, B, C), B (copies 3)
 // chosen; the manage dialog deletes two of them and ends with OK or Cancel.
 // B kept stays chosen, unmarked; B deleted gives way to favorite 1, marked
@@ -458,17 +495,48 @@ TEST_F(FavoritesSession, ANameOrCommentLongerThanItsFieldIsRefusedByItsLengthNot
       ui::Click(1092),
       ui::Ok()}, {IDOK, IDOK, IDOK, IDOK}, &out), IDOK);
   EXPECT_EQ(shown, (std::vector<std::u16string>{longName, longComment, longName, longComment}));
-  EXPECT_EQ(after, (std::vector<std::u16string>{u"", u"The printer's defaults", saved, u"Every Monday"}));
+  EXPECT_EQ(after, (std::vector<std::u16string>{u"", u"", saved, u"Every Monday"}))
+      << "a new favorite's comment is its own, not the preset's";
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 4u);
   for (size_t i = 0; i < boxes.size(); ++i) {
     const bool name = i % 2 == 0;
     EXPECT_EQ(boxes[i].text.rfind(name ? u"Favorite Name must be within 1 - 32 characters"
                                        : u"Comment must be within", 0), 0u) << i;
-    EXPECT_NE(boxes[i].text.find(name ? u" - 32 characters" : u" - 255 characters"), std::u16string::npos) << i;
+    EXPECT_NE(boxes[i].text.find(name ? u"within 1 - 32 characters" : u"within 0 - 255 characters"),
+              std::u16string::npos)
+        << i << ": the lengths the field takes (an empty comment is one)";
   }
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(renamed.c_str()));
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Every Monday"));
+}
+
+// A favorite's name is taken without the blanks at its ends, so that it is
+// compared as it is seen: "Standard " is the preset's name, " Weekly " is
+// saved as "Weekly"; a name of blanks is refused as such, in the save dialog
+// and in the manage dialog, where the row keeps its name.
+TEST_F(FavoritesSession, ANameIsTakenWithoutItsEndBlanksAndNotMadeOfBlanks) {
+  std::vector<std::u16string> rows;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({
+      ui::Click(1355),
+      ui::Type(1698, u"Standard "), ui::Tab(),
+      ui::Type(1698, u"   "), ui::Tab(),
+      ui::Type(1698, u" Weekly "), ui::Click(1092),
+      ui::Click(1356),
+      ui::Type(1705, u"  "), ui::Tab(),
+      ui::Check([&](HWND dialog) { rows = Entries(GetDlgItem(dialog, 1707), true); }),
+      ui::Click(1092),
+      ui::Ok()}, {IDOK, IDOK, IDOK}, &out), IDOK);
+  const auto boxes = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_NE(boxes[0].text.find(u"\"Standard\" is already in use"), std::u16string::npos) << "named as it is taken";
+  for (size_t i = 1; i < 3; ++i)
+    EXPECT_EQ(boxes[i].text, u"Favorite Name cannot be made of blanks only: type at least one letter, digit or sign.");
+  std::vector<std::u16string> expected{u"Weekly"};
+  expected.insert(expected.end(), kPresets.begin(), kPresets.end());
+  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly"));
 }
 
 // OK confirmed with Enter while the comment edit has the focus: the save
@@ -500,7 +568,7 @@ TEST_F(FavoritesSession, ACommentConfirmedWithEnterIsStored) {
       ui::Type(1702, u"Mondays"),
       ui::Key(VK_RETURN),
       ui::Ok()}, {IDOK, IDOK}, &out), IDOK);
-  EXPECT_EQ(keptInSave, u"The printer's defaults") << "the refused comment replaced by the chosen favorite's";
+  EXPECT_EQ(keptInSave, u"") << "the refused comment replaced by the new favorite's empty one";
   EXPECT_EQ(kept, u"Every Monday") << "the refused comment replaced by the stored one";
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly"));
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Mondays"));

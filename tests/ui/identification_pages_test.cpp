@@ -618,11 +618,16 @@ TEST_F(IdentificationTest, ATextLongerThanItsFieldIsRefusedByItsLengthNotCut) {
     std::vector<Change> changes;              // what those steps store
     const char16_t* box;
     const char16_t* lastGood = u"";
+    std::vector<winsys::sim::UiStep> end{ui::Click(3534), ui::Ok()};
   } cases[] = {
       {"department", 3523, {}, {}, u"Department Name must be within 0 - 32 characters"},
       {"login", 3531, {}, {}, u"Login Text must be within 0 - 24 characters"},
       {"password", 3532, {ui::Type(3531, u"login"), ui::Tab()}, {{5179, DDMTYPE_STRING, 0, TEXT("login")}},
        u"Login Password must be within 0 - 12 characters."},
+      // No name given yet: the field's empty stored text, shown again, lets
+      // the focus go to another field (it was refused at every later click).
+      {"user name not given", kNameField, {ui::Select(kSelector, u"Other Name")}, {},
+       u"User Name must be within 1 - 20 characters", u"", {ui::Click(3523), ui::Cancel(), ui::Ok()}},
       {"user name", kNameField, {ui::Select(kSelector, u"Other Name"), ui::Type(kNameField, u"Jane Roe"), ui::Tab()},
        {{5127, DDMTYPE_WORD, 7, nullptr}, {5121, DDMTYPE_STRING, 0, TEXT("Jane Roe")}},
        u"User Name must be within 1 - 20 characters", u"Jane Roe"},
@@ -643,9 +648,9 @@ TEST_F(IdentificationTest, ATextLongerThanItsFieldIsRefusedByItsLengthNotCut) {
     const size_t boxes = winsys::sim::MessageBoxLog().size();
     std::vector<winsys::sim::UiStep> steps{ui::Click(kDetails)};
     steps.insert(steps.end(), c.before.begin(), c.before.end());
-    for (const auto& step : {ui::Type(c.field, tooLong), look(&shown), ui::Tab(), look(&after), ui::Click(3534),
-                             ui::Ok()})
+    for (const auto& step : {ui::Type(c.field, tooLong), look(&shown), ui::Tab(), look(&after)})
       steps.push_back(step);
+    steps.insert(steps.end(), c.end.begin(), c.end.end());
     ScriptUi(steps);
     ASSERT_TRUE(Properties());
     EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);

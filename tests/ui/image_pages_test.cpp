@@ -607,14 +607,17 @@ TEST_F(ImageSheetSession, TheWatermarkTabShowsItsOffsetsForACustomPlacement) {
 
 // The finishing dialog of the first tab: its reading text says the binding
 // direction beside it whatever the page turn, and the direction is the
-// booklet's page opening the job prints with; every size entry 34 names is in
-// its paper list, the custom size among them.
+// booklet's page opening the job prints with (for a booklet: without one
+// both are grey); every size entry 34 names is in its paper list, the custom
+// size among them.
 TEST_F(ImageSheetSession, TheFinishingDialogReadsAsItsBindingDirection) {
   std::vector<std::u16string> texts;
   std::vector<std::u16string> papers;
   auto look = [&](HWND dialog) { texts.push_back(Text(dialog, 1524)); };
+  winsys::sim::ScriptMessageBoxes({IDYES});
   ScriptUi({
       ui::Click(1003),
+      ui::Click(1531),
       ui::Check([&](HWND dialog) {
         look(dialog);
         HWND combo = GetDlgItem(dialog, 1529);
@@ -653,8 +656,8 @@ TEST_F(ImageSheetSession, TheFinishingDialogReadsAsItsBindingDirection) {
             (std::vector<std::u16string>{u"Letter", u"Legal", u"Executive", u"A3", u"A4", u"A5", u"B5 (JIS)",
                                          u"Ledger"}));
   EXPECT_EQ(papers.back().rfind(u"Custom", 0), 0u) << "the custom size, with its size";
-  ExpectCore(out, {{328, DDMTYPE_WORD, 2}, {322, DDMTYPE_WORD, 1}, {437, DDMTYPE_BYTE, 2},
-                   {328, DDMTYPE_WORD, 1}, {322, DDMTYPE_WORD, 0}});
+  ExpectCore(out, {{343, DDMTYPE_WORD, 1}, {321, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3}, {328, DDMTYPE_WORD, 2},
+                   {322, DDMTYPE_WORD, 1}, {437, DDMTYPE_BYTE, 2}, {328, DDMTYPE_WORD, 1}, {322, DDMTYPE_WORD, 0}});
 }
 
 // A driver with feature 0x20 names the direction by the way the pages open.

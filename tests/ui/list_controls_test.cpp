@@ -2,6 +2,9 @@
 // and selected, state and check icons, the keys and clicks that change a
 // value, entry texts read within their buffers, and an editable combo box
 // that validates only when the page is left by other means than Cancel.
+#include <algorithm>
+#include <iterator>
+
 #include "control_page.h"
 
 namespace {
@@ -465,6 +468,133 @@ TEST_F(ListControls, AListUpdatedInPlaceDropsTheEntryOfAnItemThatWasHidden) {
   ASSERT_EQ(0, Working(4097));
   EXPECT_EQ((std::vector<std::u16string>{u"A\tOff", u"B\tOff", u"C\tOff", u"D\tOff"}), Entries(kItems, false));
   EXPECT_EQ(u"A\tOff", Selected(kItems, false));
+}
+
+// A list another page's change narrowed adds its line to the lines of that
+// change, told together after it; a line the text has no room left for is
+// told at once on its own, never dropped.
+TEST_F(ListControls, ANarrowedListsLineIsToldAtOnceWhenTheChangesTextIsFull) {
+  const uint16_t hides = Rule(7, rule_model::MakeRule(C(1, kTray, dddw::I16(2)), 6, {C(1, 16, dddw::I16(2))}));
+  file.AddItem(4, kTray, NamedItem("Tray"), {Named("Tray 1", dddw::I16(1)), Named("Tray 2", dddw::I16(2), {hides})});
+  file.AddItem(4, 16, NamedItem("Sides"), {Named("One", dddw::I16(1)), Named("Two", dddw::I16(2))});
+  Open();
+  const std::u16string line = u"Tray: Tray 1";
+  const struct {
+    int room;  // characters the text has left, its terminator's place among them
+    bool told;
+  } cases[] = {{static_cast<int>(line.size()) + 3, false}, {static_cast<int>(line.size()) + 2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.room);
+    Close();
+    SetWord(kTray, DDMTYPE_SHORT, 2);
+    SetWord(16, DDMTYPE_SHORT, 1);
+    OpenPage({{nullptr, kComboBoxClass, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL}},
+             {{kCombo, 1, kTrayTag, CTL_COMBO, nullptr, &kOptions, ID_NONE, ID_NONE, nullptr}});
+    SetWorking(16, DDMTYPE_SHORT, 2);  // the change made on another page
+    NarrowedLists lines{};
+    lines.length = static_cast<int>(std::size(lines.text)) - c.room;
+    std::fill(lines.text, lines.text + lines.length, u'x');
+    const std::u16string before = lines.text;
+    const size_t boxes = winsys::sim::MessageBoxLog().size();
+    if (c.told) winsys::sim::ScriptMessageBoxes({IDOK});
+    SendMessageW(page, PSM_QUERYSIBLINGS, UM_NARROW_LISTS, reinterpret_cast<LPARAM>(&lines));
+    EXPECT_EQ(Working(kTray), 1);
+    const auto log = winsys::sim::MessageBoxLog();
+    ASSERT_EQ(log.size(), boxes + (c.told ? 1 : 0));
+    if (c.told) {
+      EXPECT_EQ(log.back().text, u"The following settings were changed automatically:\r\n\r\n" + line);
+      EXPECT_EQ(std::u16string(lines.text), before);
+    } else {
+      EXPECT_EQ(std::u16string(lines.text), before + u"\r\n" + line);
+    }
+  }
+}
+
+// Two sheets open on two threads narrow their own lists. One sheet's list,
+// narrowed by its change, is held while it takes its nearest option (at the
+// notice of what that option changed with it); the other sheet's change on its own thread
+// then narrows its own list all the same, to the same option. A process-wide
+// flag in place of the sheet's own left the other list showing a value it
+// no longer offers.
+struct TwoSheets {
+  HANDLE opened, go, done;
+  DWORD holder;  // the thread whose narrowing is held
+  bool held;     // its first notice came, and the other sheet went on
+  ListControls* test;
+  std::vector<Control> controls;
+  int32_t tray = -1;  // the other sheet's tray after its change
+};
+TwoSheets* g_two = nullptr;
+
+constexpr int kSidesCombo = 101;
+
+// The person reads each notice; the held sheet's first waits until the
+// other sheet's change is done.
+int HoldTheFirstNotice(const winsys::sim::MessageBoxCall&) {
+  if (GetCurrentThreadId() == g_two->holder && !g_two->held) {
+    g_two->held = true;
+    SetEvent(g_two->go);
+    WaitForSingleObject(g_two->done, INFINITE);
+  }
+  return 0;  // its default button
+}
+
+// Choosing two sides on the page: the tray list narrows.
+void ChooseTwoSides(HWND page) {
+  SendDlgItemMessageW(page, kSidesCombo, CB_SETCURSEL, 1, 0);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(kSidesCombo, CBN_SELENDOK),
+               reinterpret_cast<LPARAM>(GetDlgItem(page, kSidesCombo)));
+}
+
+DWORD WINAPI OtherSheet(void*) {
+  SheetContext* sheet = g_two->test->NewSheet();
+  HWND page = sheet ? ControlPage::NewPage(g_two->controls, sheet) : nullptr;
+  SetEvent(g_two->opened);
+  WaitForSingleObject(g_two->go, INFINITE);
+  if (page) {
+    ChooseTwoSides(page);
+    ddm_GetIntValue(kTray, sheet->working.settings, sheet->working.device, &g_two->tray);
+  }
+  ControlPage::CloseSheet(page, sheet);
+  SetEvent(g_two->done);
+  return 0;
+}
+
+TEST_F(ListControls, TwoSheetsOnTwoThreadsNarrowTheirOwnLists) {
+  // Tray 2 is not offered with two sides; Tray 1, the nearest, takes one
+  // page a sheet with it and says so as it is taken.
+  const uint16_t hides = Rule(7, rule_model::MakeRule(C(1, kTray, dddw::I16(2)), 6, {C(1, 16, dddw::I16(2))}));
+  const uint16_t tells = Rule(7, rule_model::MakeRule(C(1, kTray, dddw::I16(1)), 9, {}, {C(0, 18, dddw::I16(1))}));
+  file.AddItem(4, kTray, NamedItem("Tray"),
+               {Named("Tray 1", dddw::I16(1), {tells}), Named("Tray 2", dddw::I16(2), {hides})});
+  file.AddItem(4, 16, NamedItem("Sides"), {Named("One", dddw::I16(1)), Named("Two", dddw::I16(2))});
+  file.AddItem(4, 18, NamedItem("Pages"), {Named("1", dddw::I16(1)), Named("2", dddw::I16(2))});
+  static const uint32_t kSidesTag[] = {Tag(16)};
+  Open();
+  SetWord(kTray, DDMTYPE_SHORT, 2);
+  SetWord(16, DDMTYPE_SHORT, 1);
+  SetWord(18, DDMTYPE_SHORT, 2);
+  TwoSheets two{CreateEventW(nullptr, FALSE, FALSE, nullptr), CreateEventW(nullptr, FALSE, FALSE, nullptr),
+                CreateEventW(nullptr, FALSE, FALSE, nullptr), GetCurrentThreadId(), false, this,
+                {{nullptr, kComboBoxClass, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL},
+                 {nullptr, kComboBoxClass, kSidesCombo, CBS_DROPDOWNLIST | WS_VSCROLL}}};
+  g_two = &two;
+  OpenPage(two.controls, {{kCombo, 1, kTrayTag, CTL_COMBO, nullptr, &kOptions, ID_NONE, ID_NONE, nullptr},
+                          {kSidesCombo, 1, kSidesTag, CTL_COMBO, nullptr, &kOptions, ID_NONE, ID_NONE, nullptr}});
+  HANDLE other = CreateThread(nullptr, 0, OtherSheet, nullptr, 0, nullptr);
+  ASSERT_NE(other, nullptr);
+  WaitForSingleObject(two.opened, INFINITE);
+  const auto before = winsys::sim::SetMessageBoxAnswerHook(HoldTheFirstNotice);
+  ChooseTwoSides(page);
+  if (!two.held) SetEvent(two.go);  // no notice held this sheet: the other goes on alone
+  WaitForSingleObject(other, INFINITE);
+  winsys::sim::SetMessageBoxAnswerHook(before);
+  EXPECT_TRUE(two.held) << "this sheet's narrowing told its notice and was held";
+  EXPECT_EQ(Working(kTray), 1);
+  EXPECT_EQ(Working(18), 1);
+  EXPECT_EQ(two.tray, 1) << "the other sheet's list narrowed while this one's was held";
+  g_two = nullptr;
+  for (HANDLE h : {other, two.opened, two.go, two.done}) CloseHandle(h);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // steps, surplus decimals, signs), lengths in the page's unit, the length
 // message of text edits and when it is shown, protected and live-commit texts.
 #include "control_page.h"
+#include "core/display_units.h"
 #include "core/scrambler.h"
 
 namespace {
@@ -433,6 +434,17 @@ TEST_F(NumberEdits, ARefusedTextNamesItsCharacterOrItsLength) {
     EXPECT_EQ(c.told, log.back().text) << (&c - cases);
     EXPECT_EQ(u"Old", WorkingText(kName));
   }
+  // Refused as the focus leaves it, the field shows its text again selected
+  // whole, to be typed over.
+  Notify(PSN_SETACTIVE);
+  Type(kEdit, TEXT("abcdefghi"));
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  Command(kEdit, EN_KILLFOCUS);
+  DWORD from = 1, to = 0;
+  SendMessageW(Item(kEdit), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(u"Old", WindowText(kEdit));
+  EXPECT_EQ(0u, from);
+  EXPECT_EQ(3u, to);
 }
 
 // The job name's message counts from one, whatever its range's minimum.

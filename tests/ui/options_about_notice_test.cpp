@@ -88,9 +88,9 @@ TEST_F(OptionsPageTest, AStoredNumberOutsideItsRangeIsNamedWithItsBounds) {
 
 // With the header on and its text empty, the fonts button warns and keeps
 // dialog 4 closed; with a text it opens the dialog, whose explanation joins
-// three resource strings.
+// three resource strings. A text of blanks is no header text: refused as such.
 TEST_F(OptionsPageTest, TheFontsButtonWantsTheHeaderTextAndTheDialogJoinsItsExplanation) {
-  winsys::sim::ScriptMessageBoxes({IDOK});
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
   WCHAR expected[kFontTextChars] = {};
   HMODULE resources = LoadLibraryExW(kResourceFile, nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_TRUE(pg4_JoinFontTexts(resources, expected, kFontTextChars));
@@ -107,6 +107,14 @@ TEST_F(OptionsPageTest, TheFontsButtonWantsTheHeaderTextAndTheDialogJoinsItsExpl
         EXPECT_EQ(log[0].text.substr(log[0].text.size() - end.size()), end);
         EXPECT_EQ(log[0].flags, static_cast<UINT>(MB_ICONWARNING));
         EXPECT_EQ(GetFocus(), Control(sheet, 3294));
+      }),
+      ui::Type(3294, u"   "),
+      ui::Tab(),
+      ui::Check([](HWND sheet) {
+        const auto log = winsys::sim::MessageBoxLog();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[1].text, u"Header Text cannot be made of blanks only: type at least one letter, digit or sign.");
+        EXPECT_EQ(Text(Control(sheet, 3294)), u"");
       }),
       ui::Type(3294, u"Internal"),
       ui::Click(3311),

@@ -687,7 +687,8 @@ int32_t SeeingRefresh(MessageContext* context, UINT message, WPARAM, LPARAM lPar
 }
 
 // As a list a rule narrowed takes an option during the refresh of another
-// control's change: it asks twice, the ids of both asks merged.
+// control's change: it asks twice, the ids of both asks merged, then once
+// more without a list of its own, which keeps the ids asked for before.
 int32_t NarrowingRefresh(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                          const ControlRecord* record, const void* extra) {
   const int32_t result = SeeingRefresh(context, message, wParam, lParam, record, extra);
@@ -697,6 +698,7 @@ int32_t NarrowingRefresh(MessageContext* context, UINT message, WPARAM wParam, L
     std::memcpy(list, ids.data(), ids.size() * sizeof(uint16_t));
     dlg_QueueRefresh(context, 1, list, record);
   }
+  dlg_QueueRefresh(context, 1, nullptr, record);
   return result;
 }
 
@@ -762,6 +764,33 @@ TEST_F(PageTest, RefreshesAskedForDuringRefreshesAreBoundedAndCanBeWithdrawn) {
     EXPECT_EQ(context.followingList, nullptr);
     EXPECT_EQ(context.following, 0);
   }
+}
+
+// The asks kept for the round after a running refresh hold nothing behind
+// them: without room to merge two asks' ids the latest ask's own list is
+// kept (the earlier freed), and an ask withdrawn frees what was kept.
+TEST_F(PageTest, TheAsksKeptForTheNextRoundAreFreedWhenMergedOrWithdrawn) {
+  Open({PageRecord(), Record(kCombo, CTL_COMBO, kDuplexTag, 1)});
+  MessageContext context = Context();
+  context.refreshing = 1;  // as while a page refresh runs
+  auto list = [](std::vector<uint16_t> ids) {
+    ids.push_back(0);
+    auto* made = static_cast<uint16_t*>(GlobalAlloc(GPTR, ids.size() * sizeof(uint16_t)));
+    std::memcpy(made, ids.data(), ids.size() * sizeof(uint16_t));
+    return made;
+  };
+  const size_t live = winsys::sim::LiveGlobalBlocks();
+  dlg_QueueRefresh(&context, 1, list({16}), &records[1]);
+  uint16_t* latest = list({270, 16});
+  ASSERT_TRUE(winsys::sim::FailCall("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY));
+  dlg_QueueRefresh(&context, 1, latest, &records[1]);
+  EXPECT_EQ(context.followingList, latest);
+  EXPECT_EQ(winsys::sim::LiveGlobalBlocks(), live + 1) << "the earlier ask's list is freed";
+  dlg_QueueRefresh(&context, 0, nullptr, nullptr);
+  EXPECT_EQ(context.followingList, nullptr);
+  EXPECT_EQ(context.following, 0);
+  EXPECT_EQ(winsys::sim::LiveGlobalBlocks(), live) << "a withdrawn ask keeps nothing";
+  context.refreshing = 0;
 }
 
 // The lines of the lists one change narrowed are joined with CR LF; a line

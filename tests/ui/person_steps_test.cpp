@@ -199,7 +199,8 @@ TEST_F(PersonSteps, AnArrowBesideANumberOutOfRangeRefusesIt) {
     const char16_t* shown;
     size_t questions;
   } cases[] = {
-      {{ToTab(1), ui::Click(1352), ui::Click(1515)}, 1501, 1502, u"61", u"Sheets per Set must be within 1 - 20.", u"5", 1},
+      {{ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1518)}, 1501, 1502, u"61",
+       u"Sheets per Set must be within 1 - 20.", u"5", 1},
       {{}, 1011, 1029, u"0", u"Copies must be within 1 - 999.", u"1", 0},
   };
   for (const Case& c : cases) {
@@ -377,6 +378,7 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
   const std::vector<winsys::sim::UiStep> colour{ToTab(2), ui::Click(1087)};
   const std::vector<winsys::sim::UiStep> basic{};
   const std::vector<winsys::sim::UiStep> custom{ui::Click(3855), ui::Click(1816)};
+  const std::vector<winsys::sim::UiStep> customInches{ui::Click(3855), ui::Click(1816), ui::Click(3805)};
   const LengthFields ways;
   const auto &gutter = ways.gutter, &gutterInches = ways.gutterInches, &shift = ways.shift,
              &shiftInches = ways.shiftInches;
@@ -404,11 +406,26 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
       {&custom, 3, 0, 3791, u"148.55", u"", u"148.6"},
       {&marginInches, 2, 0, 1666, u"0.5", u"", u"0.50"},  // fewer decimals than shown
       {&custom, 3, 0, 3791, u"148,5", width + u", written with \".\" before its decimals.", u"210.0"},
+      {&custom, 3, 0, 3791, u"14,8,5", width + u".", u"210.0"},  // two marks: no number in either form
+      // 280 in is 7112 mm, not the 558.4 mm its low 16 bits would hold.
+      {&customInches, 3, 0, 3792, u"280", u"Custom Length must be within 5.83 - 47.24 in.", u"11.69"},
       {&custom, 3, 0, 3791, u"1480", width + u".", u"210.0"},
       // A number but for its blanks is told so, not only its range.
       {&basic, 1, 0, 1011, u"12 4", u"Copies must be within 1 - 999, written without blanks.", u"1"},
       {&custom, 3, 0, 3791, u" 148", width + u", written without blanks.", u"210.0"},
       {&custom, 3, 0, 3791, u"1 4x", width + u".", u"210.0"},
+      // A field of whole numbers rounds a number begun with its mark, and
+      // names the cause of what it refuses: a thousands separator, a decimal
+      // comma, full-width digits.
+      {&colour, 2, 0, 1094, u".4", u"", u"0"},
+      {&colour, 2, 0, 1094, u"-.4", u"", u"0"},
+      {&colour, 2, 0, 1094, u".5", u"", u"1"},
+      {&colour, 2, 0, 1094, u"0.500", u"", u"1"},  // no thousands: a number begun with 0
+      {&basic, 1, 0, 1011, u"1,000", u"Copies must be within 1 - 999, written without \",\" between its digits.", u"1"},
+      {&basic, 1, 0, 1011, u"1.000", u"Copies must be within 1 - 999, written without \".\" between its digits.", u"1"},
+      {&basic, 1, 0, 1011, u"2,5", u"Copies must be a whole number within 1 - 999.", u"1"},
+      {&basic, 1, 0, 1011, u"\uFF13", u"Copies must be within 1 - 999, written with the single-byte digits 0 to 9.",
+       u"1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
@@ -462,6 +479,57 @@ TEST_F(PersonSteps, ALengthInInchesIsShownRoundedInMillimetresAndBackAsTyped) {
   EXPECT_EQ(Told().size(), 1u) << "the booklet's question alone";
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"3", u"0.1", u"8", u"0.3", u"13", u"0.5", u"18", u"0.7", u"28",
                                                 u"1.1", u"30", u"1.2"}));
+}
+
+// A letter a control's text underlines moves the focus to that control and
+// presses it, with Alt held or alone where the focus takes no characters, as
+// in any dialog: in the Fonts dialog "Sent as &outlines" with Alt+O, then
+// "&Printer's own fonts" with P alone (neither did anything).
+TEST_F(PersonSteps, AnUnderlinedLetterChoosesItsControl) {
+  std::vector<int> focused;
+  std::vector<UINT> checked;
+  auto look = [&](int id) {
+    return ui::Check([&focused, &checked, id](HWND d) {
+      focused.push_back(GetDlgCtrlID(GetFocus()));
+      checked.push_back(IsDlgButtonChecked(d, id));
+    });
+  };
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(3), ui::Click(3311), ui::AltKey('O'), look(1037), ui::Key('P'), look(1035), ui::Ok(),
+                 ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(focused, (std::vector<int>{1037, 1035}));
+  EXPECT_EQ(checked, (std::vector<UINT>{BST_CHECKED, BST_CHECKED}));
+  ExpectCore(out, {{292, DDMTYPE_WORD, 0}});
+}
+
+// A unit a person chose stays when the sheet opens again on what its OK
+// handed back, in the custom size, the image settings and the poster and
+// booklet dialog (each was back in millimetres); a sheet cancelled stores
+// no unit it chose.
+TEST_F(PersonSteps, AUnitChosenStaysWhenTheSheetOpensAgain) {
+  std::vector<BYTE> out, again;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1816), ui::Click(3805), ui::Click(1092), ui::Click(1092), ToTab(1),
+                 ui::Click(1354), ui::Click(1758), ui::Ok(), ui::Click(1352), ui::Click(1753), ui::Ok(), ui::Ok()},
+                &out),
+            IDOK);
+  std::vector<UINT> inches;
+  auto look = [&](int id) {
+    return ui::Check([&inches, id](HWND d) { inches.push_back(IsDlgButtonChecked(Window(d, id), id)); });
+  };
+  // Each seen in inches, then millimetres chosen and the sheet cancelled.
+  const std::vector<winsys::sim::UiStep> seen{ui::Click(3855), ui::Click(1816), look(3805), ui::Click(3804),
+                                              ui::Cancel(), ui::Cancel(), ToTab(1), ui::Click(1354), look(1758),
+                                              ui::Click(1757), ui::Cancel(), ui::Click(1352), look(1753),
+                                              ui::Click(1752), ui::Cancel()};
+  std::vector<winsys::sim::UiStep> cancelled = seen;
+  cancelled.push_back(ui::Cancel());
+  ASSERT_EQ(Reopen(out, cancelled, &again), IDCANCEL);
+  std::vector<winsys::sim::UiStep> twice = seen;
+  twice.push_back(ui::Cancel());
+  ASSERT_EQ(Reopen(out, twice, &again), IDCANCEL);
+  EXPECT_EQ(inches, (std::vector<UINT>(6, BST_CHECKED)));
 }
 
 // The unit a person chose in the custom size is the one it opens with again
@@ -630,7 +698,7 @@ TEST_F(PersonSteps, ATextNamesACharacterOutsideTheCodePageWhenLeft) {
   EXPECT_EQ(Told(), (std::vector<std::u16string>{u"Comment cannot hold the character \"\u03a9\". " + std::u16string(kSets),
                                                  u"Document Name cannot hold the character \"\u6f22\". " +
                                                      std::u16string(kSets)}));
-  EXPECT_EQ(shown, (std::vector<std::u16string>{u"The printer's defaults", u""})) << "the last good texts again";
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"", u""})) << "the last good texts again";
 }
 
 
@@ -750,7 +818,8 @@ TEST_F(PersonSteps, APosterPrintsOnePageASheetOneSided) {
 // The film tray takes A4 film: a Letter paper size is named as what
 // conflicts and A4 as what it becomes, and answering OK gets the film tray
 // (before, the choice snapped back without a word). With A4 chosen already
-// it asks nothing.
+// it asks nothing. The tray's range names its unit, and the booklet's sheet
+// is neither named nor changed while there is no booklet.
 TEST_F(PersonSteps, TheFilmTraySaysWhatItChanges) {
   winsys::sim::ScriptMessageBoxes({IDYES});
   std::vector<std::u16string> chosen;
@@ -762,12 +831,11 @@ TEST_F(PersonSteps, TheFilmTraySaysWhatItChanges) {
             IDOK);
   EXPECT_EQ(chosen, (std::vector<std::u16string>{u"Film Tray", u"Film Tray"}));
   EXPECT_EQ(Told(), std::vector<std::u16string>{
-                        u"Media Tray cannot be set to Film Tray 148.0-210.0 x 210.0-297.0 with the following settings:"
-                        u"\r\n\r\nPaper Size: "
+                        u"Media Tray cannot be set to Film Tray 148.0-210.0 x 210.0-297.0 mm with the following "
+                        u"settings:\r\n\r\nPaper Size: "
                         u"Letter\r\n\r\nThe following settings will be changed:\r\n\r\nPaper Size: A4\r\n"
-                        u"Sheet Size (booklet): A3\r\n\r\nDo you want to continue?"});
-  ExpectCore(out, {{389, DDMTYPE_WORD, 102}, {8, DDMTYPE_SHORT, 9}, {327, DDMTYPE_WORD, 8},
-                   {389, DDMTYPE_WORD, 0}, {389, DDMTYPE_WORD, 102}});
+                        u"\r\nDo you want to continue?"});
+  ExpectCore(out, {{389, DDMTYPE_WORD, 102}, {8, DDMTYPE_SHORT, 9}, {389, DDMTYPE_WORD, 0}, {389, DDMTYPE_WORD, 102}});
 }
 
 // ---------------------------------------------------------------- one thing, one value

@@ -213,7 +213,7 @@ TEST_F(Pictures, ANewPictureReplacesTheOldOneWhole) {
 // picture's left or right edge (landscape short edge cut its second sheet).
 // Colour matching off prints the page in colour, only unmatched.
 TEST_F(Pictures, TheTwoSidedAndMatchingPicturesShowWhatTheValueDoes) {
-  for (int id : {5358, 5359, 5360, 5361, 5362, 5646}) {
+  for (int id : {5358, 5359, 5360, 5361, 5362, 5646, 5662, 5663}) {
     const resource_bitmaps::Dib d = Bitmap(id);
     ASSERT_TRUE(d.header) << id;
     for (int y = 0; y < d.Height(); ++y)

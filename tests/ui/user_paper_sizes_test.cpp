@@ -440,24 +440,39 @@ TEST_F(UserSizesDialogTest, AFormBeyondTheLimitsShowsTheDefaultSizeAndALongNameI
 // its box until the box is left, then is refused with the length the name
 // may have, and the name before it comes back ("Étiquette grande" was cut to
 // "Étiquette gran" without a word).
+// A name of blanks, which the list would show as no name, is refused as such.
 TEST_F(UserSizesDialogTest, ANameLongerThanTheSlotHoldsIsRefusedNotCut) {
+  const struct {
+    const char16_t* typed;
+    const char16_t* told;
+  } cases[] = {
+      {u"\u00c9tiquette grande",
+       u"Paper Name must be within 1 - 14 characters (up to 14 single-byte or 7 double-byte characters)."},
+      {u"   ", u"Paper Name cannot be made of blanks only: type at least one letter, digit or sign."},
+  };
   OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
-  std::u16string typed, after;
-  winsys::sim::ScriptMessageBoxes({IDOK});
-  const size_t boxes = winsys::sim::MessageBoxLog().size();
-  ScriptUi({
-      ui::Type(kName, u"\u00c9tiquette grande"),
-      ui::Check([&](HWND dialog) { typed = Text(dialog, kName); }),
-      ui::Tab(),
-      ui::Check([&](HWND dialog) { after = Text(dialog, kName); }),
-      ui::Click(kCancel),
-  });
-  Press();
-  EXPECT_EQ(typed, u"\u00c9tiquette grande");
-  EXPECT_EQ(after, u"Custom1");
-  const auto log = winsys::sim::MessageBoxLog();
-  ASSERT_EQ(log.size(), boxes + 1);
-  EXPECT_EQ(log[boxes].text, u"Paper Name must be within 1 - 14 characters (up to 14 single-byte or 7 double-byte characters).");
+  for (const auto& c : cases) {
+    std::u16string typed, after, line;
+    winsys::sim::ScriptMessageBoxes({IDOK});
+    const size_t boxes = winsys::sim::MessageBoxLog().size();
+    ScriptUi({
+        ui::Type(kName, c.typed),
+        ui::Check([&](HWND dialog) { typed = Text(dialog, kName); }),
+        ui::Tab(),
+        ui::Check([&](HWND dialog) {
+          after = Text(dialog, kName);
+          line = Line(dialog, 0);
+        }),
+        ui::Click(kCancel),
+    });
+    Press();
+    EXPECT_EQ(typed, c.typed);
+    EXPECT_EQ(after, u"Custom1");
+    EXPECT_EQ(line, u"Custom1\t210 x 297 mm\tCustom1");
+    const auto log = winsys::sim::MessageBoxLog();
+    ASSERT_EQ(log.size(), boxes + 1);
+    EXPECT_EQ(log[boxes].text, c.told);
+  }
 }
 
 // A name emptied and left is no name: the dialog shows the slot as it shows

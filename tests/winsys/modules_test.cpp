@@ -1,9 +1,11 @@
 // Modules in the simulation: how Windows names find host libraries, entry
 // point calls, remembered Windows paths, built-in system modules, resource
 // tables from the resource compiler, and what Reset does to loaded modules.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -300,6 +302,24 @@ TEST_F(Modules, ResetEndsWhatATestLeftLoaded) {
   EXPECT_EQ(Events(), (std::vector<std::string>{"attach", "detach(exit)"}));
   EXPECT_EQ(winsys::sim::ModuleLoadCount(m), 0);
   EXPECT_EQ(GetModuleHandleW(TEXT("moddll.dll")), nullptr);
+}
+
+// The sanitizers read a module's function names from the file its mapping
+// is named by, when they report. A placed module is a link in the world's
+// folder, which goes with the world; its mapping is named by the file the
+// link leads to, so a report after the world (and for every later load of
+// the same file, which the host maps to the same place) still names them.
+TEST_F(Modules, APlacedModuleIsMappedByTheFileItLeadsTo) {
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), tolv_build::BuildPath(MODDLL_HOST)));
+  HMODULE m = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));
+  ASSERT_NE(m, nullptr);
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(GetProcAddress(m, "moddll_Answer")), &info), 0);
+  const std::string mapped = info.dli_fname;
+  FreeLibrary(m);
+  winsys::sim::Reset();
+  std::error_code error;
+  EXPECT_TRUE(std::filesystem::equivalent(mapped, tolv_build::BuildPath(MODDLL_HOST), error)) << mapped;
 }
 
 TEST_F(Modules, BuiltInIeframe) {

@@ -424,6 +424,104 @@ TEST(UserDialog, AFieldThatDoesNotScrollTakesOnlyItsWidth) {
   if (measured == 0) GTEST_SKIP() << "no fonts to measure text with";
 }
 
+// The width of `count` characters of `text` from `from` in an edit's font.
+LONG EditTextWidth(HWND edit, const std::u16string& text, size_t from, size_t count) {
+  HDC dc = GetDC(edit);
+  HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageW(edit, WM_GETFONT, 0, 0));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str() + from, (int)count, &size);
+  SelectObject(dc, old);
+  ReleaseDC(edit, dc);
+  return size.cx;
+}
+
+LONG ShownTextWidth(HWND edit) {
+  RECT r{};
+  SendMessageW(edit, EM_GETRECT, 0, (LPARAM)&r);
+  return r.right - r.left;
+}
+
+// A field that scrolls moves its text on by a third of its width, not only
+// until the caret fits: typed past the right edge, the caret then stands a
+// third of the width short of it (one character less would leave it
+// further); moved left of the first character shown, a third of the width
+// comes into view before it.
+TEST(UserDialog, AFieldScrollsAThirdOfItsWidthPastItsCaret) {
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 220, 160, TEXT("Scroll"));
+  t.Item(conf::kEdit, TEXT(""), kEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 8, 80, 12);
+  static std::vector<DWORD> tmpl;
+  tmpl = t.Build();
+  HWND dlg = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, WidthProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  HWND edit = GetDlgItem(dlg, kEdit);
+  const std::u16string typed = u"A long header text typed past the edge of its field, and typed on further still";
+  if (EditTextWidth(edit, typed, 0, 1) == 0) {
+    DestroyWindow(dlg);
+    GTEST_SKIP() << "no fonts to measure text with";
+  }
+  const LONG width = ShownTextWidth(edit), third = width / 3;
+  auto first = [&] { return (size_t)SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0); };
+  auto caret = [&] {
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, 0, (LPARAM)&end);
+    return (size_t)end;
+  };
+  SetFocus(edit);
+  size_t typedTo = 0;
+  while (typedTo < typed.size() && first() == 0) SendMessageW(edit, WM_CHAR, typed[typedTo++], 1);
+  ASSERT_GT(first(), 0u) << "the text never passed the edge";
+  ASSERT_EQ(caret(), typedTo);
+  EXPECT_LE(EditTextWidth(edit, typed, first(), typedTo - first()), width - third);
+  EXPECT_GT(EditTextWidth(edit, typed, first() - 1, typedTo - first() + 1), width - third);
+  for (; typedTo < typed.size(); ++typedTo) SendMessageW(edit, WM_CHAR, typed[typedTo], 1);
+  const size_t shownFrom = first();
+  ASSERT_GT(shownFrom, 1u);
+  while (caret() >= shownFrom) SendMessageW(edit, WM_KEYDOWN, VK_LEFT, 1);
+  const size_t at = caret();
+  ASSERT_LT(first(), at);
+  EXPECT_GE(EditTextWidth(edit, typed, first(), at - first()), third);
+  EXPECT_LT(EditTextWidth(edit, typed, first() + 1, at - first() - 1), third);
+  DestroyWindow(dlg);
+}
+
+// A paste cut to a field's width keeps a character of two halves whole or
+// leaves it out: never its first half alone (whatever the text before it
+// moves the edge to, and whichever first half it has, the lowest and the
+// highest too), and no whole one less than fits.
+TEST(UserDialog, APasteCutToAFieldsWidthKeepsACharacterOfTwoHalvesWhole) {
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 220, 160, TEXT("Halves"));
+  t.Item(conf::kEdit, TEXT(""), kEdit, WS_BORDER | WS_TABSTOP, 8, 8, 40, 12);
+  static std::vector<DWORD> tmpl;
+  tmpl = t.Build();
+  HWND dlg = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, WidthProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  HWND edit = GetDlgItem(dlg, kEdit);
+  const LONG shown = ShownTextWidth(edit);
+  // U+10000, a mathematical capital A (U+1D400) and U+10FFFF.
+  for (const std::u16string pair : {u"\U00010000", u"\U0001D400", u"\U0010FFFF"}) {
+    std::u16string pairs;
+    for (int i = 0; i < 40; ++i) pairs += pair;
+    if (EditTextWidth(edit, pairs, 0, 2) == 0) {
+      DestroyWindow(dlg);
+      GTEST_SKIP() << "no fonts to measure text with";
+    }
+    for (const std::u16string before : {u"", u"i", u"ii", u"iii", u"W"}) {
+      SCOPED_TRACE(testing::Message() << std::hex << (int)pair[0] << std::dec << ", " << before.size()
+                                      << " characters before");
+      const std::u16string pasted = before + pairs;
+      SetWindowTextW(edit, TEXT(""));
+      SendMessageW(edit, EM_REPLACESEL, TRUE, (LPARAM)pasted.c_str());
+      std::u16string kept(pasted.size() + 1, u'\0');
+      kept.resize((size_t)GetWindowTextW(edit, &kept[0], (int)kept.size()));
+      ASSERT_GT(kept.size(), before.size() + 1) << "the field holds no character of two halves";
+      EXPECT_LT(kept.size(), pasted.size());
+      EXPECT_EQ((kept.size() - before.size()) % 2, 0u);
+      EXPECT_GT(EditTextWidth(edit, pasted, 0, kept.size() + 2), shown) << "one more pair would have fit";
+    }
+  }
+  DestroyWindow(dlg);
+}
+
 // A list box with a border shows the rows its border holds (five rows high
 // less a pixel: four), draws each row inside its border and left of its
 // scroll bar, and its scroll bar follows its rows and moves them.

@@ -1450,6 +1450,14 @@ bool ReadJob(const std::string& bytes, const Options& options, Job* job, std::st
       ReadPjl(line, job);
     }
   }
+  // Bytes with no line of the library are no job the printer received (a
+  // text file, an image): refused rather than drawn as no sides.
+  if (library.empty()) {
+    *error = bytes.empty() ? "the file is empty: it is not a job the printer received"
+                           : "no line of the drawing library (a line starting with ZK_) is in it: it is not a job "
+                             "the printer received";
+    return false;
+  }
   if (options.paperWidthMm > 0 && options.paperHeightMm > 0) {
     job->paperWidthMm = options.paperWidthMm;
     job->paperHeightMm = options.paperHeightMm;

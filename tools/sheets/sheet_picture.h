@@ -116,7 +116,8 @@ struct Job {
   size_t glyphsFromCodes = 0;
 };
 
-// Reads the job; false with `error` ("line N: ...") for a malformed line.
+// Reads the job; false with `error` ("line N: ...") for a malformed line,
+// or saying why for bytes that hold no line of the library (no job).
 bool ReadJob(const std::string& bytes, const Options& options, Job* job, std::string* error);
 
 // The page that shows the sides as sheets side by side (two-sided jobs pair

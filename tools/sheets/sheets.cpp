@@ -6,12 +6,16 @@
 // an empty one or one a run wrote (tolvprint's or its own), replaces only
 // the index and sheet pictures a run wrote there, and keeps every other
 // file; its files are placed only when all are written.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tools/sheets/sheet_picture.h"
@@ -34,6 +38,35 @@ bool ParsePaper(const std::string& text, double* w, double* h) {
   return *w >= 10 && *w <= 2000 && *h >= 10 && *h <= 2000;
 }
 
+// The bytes of the file `path`, or false with the reason the system gives
+// (a folder, a FIFO or a device is not read: a FIFO would hold the run).
+bool ReadFile(const char* path, std::string* bytes, std::string* why) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  const auto fail = [&](const std::string& reason) {
+    close(fd);
+    *why = reason;
+    return false;
+  };
+  if (fstat(fd, &st) != 0) return fail(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return fail("it is a folder, not a job");
+  if (!S_ISREG(st.st_mode)) return fail("it is not a file (a FIFO, a device or a socket), not a job");
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(std::strerror(errno));
+    if (n == 0) break;
+    bytes->append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,16 +85,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   using tolvprint::NameShown;
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "sheets: cannot read %s\n", NameShown(argv[1]).c_str());
+  std::string bytes, error;
+  if (!ReadFile(argv[1], &bytes, &error)) {
+    std::fprintf(stderr, "sheets: cannot read %s: %s\n", NameShown(argv[1]).c_str(), error.c_str());
     return 1;
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
   sheets::Job job;
-  std::string error;
-  if (!sheets::ReadJob(bytes.str(), options, &job, &error)) {
+  if (!sheets::ReadJob(bytes, options, &job, &error)) {
     std::fprintf(stderr, "sheets: %s: %s\n", NameShown(argv[1]).c_str(), tolvprint::Shown(error).c_str());
     return 1;
   }

@@ -11,17 +11,27 @@
 namespace tolvprint {
 namespace {
 
-// The value of the first line carrying `key` (up to the line's end, CR and
-// spaces dropped), or empty.
-std::string ValueOf(const std::string& job, const std::string& key) {
+// The text of the first line carrying `key`, after it up to the line's end
+// (its CR dropped), byte for byte; empty when no line carries it.
+std::string TextOf(const std::string& job, const std::string& key) {
   const size_t at = job.find(key);
   if (at == std::string::npos) return std::string();
   const size_t start = at + key.size();
   const size_t end = job.find('\n', start);
   std::string value = job.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
+  if (!value.empty() && value.back() == '\r') value.pop_back();
   return value;
 }
+
+// A setting's value on such a line: its text, trailing blanks dropped.
+std::string ValueOf(const std::string& job, const std::string& key) {
+  std::string value = TextOf(job, key);
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  return value;
+}
+
+// The most bytes of the system code page the JOBNAME line carries.
+constexpr int kJobNameLimit = 24;
 
 // A whole number from 1 to 99999, or 0.
 int64_t Count(const std::string& text) {
@@ -91,7 +101,9 @@ std::string CutText(const std::string& value, bool codePage) {
     const int bytes =
         WideCharToMultiByte(CP_ACP, 0, units.data(), static_cast<int>(units.size()), nullptr, 0, nullptr, nullptr);
     text += " (" + std::to_string(bytes) + " bytes in the system code page, " + std::to_string(GetACP()) +
-            ", its limit)";
+            (bytes == kJobNameLimit ? std::string(", its limit)")
+                                    : ": the next character would pass its limit of " +
+                                          std::to_string(kJobNameLimit) + " bytes)");
   }
   return text;
 }
@@ -111,7 +123,8 @@ std::string DocumentNameText(const std::u16string& name, const std::string& head
   std::string text;
   for (const Line& line : lines) {
     const bool present = header.find(line.key) != std::string::npos;
-    const std::string value = ValueOf(header, line.key);
+    // Byte for byte: a name's trailing blanks are carried too.
+    const std::string value = TextOf(header, line.key);
     if (present && value == whole) continue;
     text += "The header's " + std::string(line.what);
     if (!present) {

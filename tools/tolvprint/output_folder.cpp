@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +70,22 @@ std::mutex g_placing;
 std::atomic<bool> g_stopping{false};
 OutputFolder* g_watched = nullptr;  // the folder the watcher discards
 pthread_t g_watcher;  // the thread that ends the process at a stop
+// What the watched folder left when it went (its name as messages give it,
+// or nothing when none was opened; whether the run's files were placed; the
+// code the run then ends with): a stop that comes while the process ends
+// still says what became of the run. Never freed, as the watcher may read
+// it while the process ends.
+std::string* g_goneFolder = nullptr;
+bool g_gonePlaced = false;
+int g_goneCode = 0;
+
+// The signals that stop a run: blocked in every thread, taken by the watcher.
+sigset_t StopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, s);
+  return set;
+}
 
 // Once a stop has begun, a thread that aborts because the stop took its
 // files away waits for the watcher to end the process with the stop's code
@@ -100,12 +117,25 @@ struct TaskEntry {  // a record of getdents64
   unsigned char type;
   char name[1];
 };
-int HoldOtherThreads() {
+// How long a stop waits for the run's other threads to be held: a thread
+// that blocks every signal never is, and one inside a slow system call may
+// not be in time.
+constexpr long long kHoldWaitNs = 200'000'000;
+long long MonotonicNs() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+struct HeldThreads {
+  int held = 0;
+  int left = 0;  // neither held nor ended when the wait ran out
+};
+HeldThreads HoldOtherThreads() {
   const int holdSignal = SIGRTMIN + 2;
   struct sigaction hold {};
   hold.sa_handler = HoldThread;
   sigfillset(&hold.sa_mask);
-  if (sigaction(holdSignal, &hold, nullptr) != 0) return 0;
+  if (sigaction(holdSignal, &hold, nullptr) != 0) return {};
   const pid_t self = static_cast<pid_t>(syscall(SYS_gettid)), process = getpid();
   constexpr int kMostThreads = 512;
   pid_t sent[kMostThreads];
@@ -132,16 +162,19 @@ int HoldOtherThreads() {
       }
     close(tasks);
   }
-  // Until each has arrived or ended; one that never takes the signal is
-  // passed over after a bounded wait.
-  for (long tries = 0; tries < 10000000; ++tries) {
+  // Until each has arrived or ended, or the wait runs out.
+  const long long until = MonotonicNs() + kHoldWaitNs;
+  HeldThreads held;
+  for (;;) {
     int gone = 0;
     for (int i = 0; i < count; ++i)
       if (syscall(SYS_tgkill, process, sent[i], 0) != 0) ++gone;
-    if (g_heldThreads.load() + gone >= count) break;
+    held.held = g_heldThreads.load();
+    held.left = std::max(0, count - gone - held.held);
+    if (held.left == 0 || MonotonicNs() >= until) break;
     sched_yield();
   }
-  return g_heldThreads.load();
+  return held;
 }
 
 // The bytes free on the disk holding `where` for this process (the reserve
@@ -605,7 +638,13 @@ OutputFolder::~OutputFolder() {
   std::lock_guard<std::mutex> hold(g_placing);
   Discard();
   if (workFd_ >= 0) close(workFd_);
-  if (g_watched == this) g_watched = nullptr;
+  if (g_watched == this) {
+    g_watched = nullptr;
+    if (!g_goneFolder) g_goneFolder = new std::string;
+    *g_goneFolder = final_.empty() ? std::string() : Said(final_);
+    g_gonePlaced = committed_;
+    g_goneCode = finishesWith_;
+  }
   Unlock();
 }
 
@@ -615,6 +654,10 @@ OutputFolder::~OutputFolder() {
 // this run's lock file was removed by someone else is that run's lock.
 void OutputFolder::Unlock() {
   if (lockFd_ < 0) return;
+  // A stop that came while the lock was being taken finds the file open but
+  // not locked, one this run may have made: taken here, it is no other
+  // run's, and goes.
+  if (!locked_) locked_ = flock(lockFd_, LOCK_EX | LOCK_NB) == 0;
   struct stat held {}, named {};
   if (locked_ && fstat(lockFd_, &held) == 0 && lstat(lockPath_.c_str(), &named) == 0 &&
       held.st_dev == named.st_dev && held.st_ino == named.st_ino)
@@ -717,36 +760,45 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, const std::set<s
     return Opened::kRefused;
   };
   // The run that ends removes the file: a lock taken on a file that was
-  // removed (or replaced) meanwhile is no lock, and is taken again.
+  // removed (or replaced) meanwhile is no lock, and is taken again. The
+  // lock's file and state change with the placing lock held, so that a stop
+  // finds the file this run opened, and whether it locked it.
   for (;;) {
     struct stat held {}, named {};
     if (lstat(lock.c_str(), &named) == 0 && (!S_ISREG(named.st_mode) || named.st_size != 0)) return notLock(named);
-    lockFd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (lockFd_ < 0 && errno == ELOOP && lstat(lock.c_str(), &named) == 0) return notLock(named);
-    // The lock is the run's own affair: the person hears of the folder.
-    if (lockFd_ < 0) {
-      *error = "cannot use " + given + ": no file can be made in " + Said(home_) + ", where it would be (" +
-               std::strerror(errno) + ")";
-      return Opened::kFailed;
+    {
+      std::lock_guard<std::mutex> hold(g_placing);
+      const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+      const int failed = errno;
+      if (fd < 0 && failed == ELOOP && lstat(lock.c_str(), &named) == 0) return notLock(named);
+      // The lock is the run's own affair: the person hears of the folder.
+      if (fd < 0) {
+        *error = "cannot use " + given + ": no file can be made in " + Said(home_) + ", where it would be (" +
+                 std::strerror(failed) + ")";
+        return Opened::kFailed;
+      }
+      if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_size != 0) {
+        close(fd);
+        return notLock(held);
+      }
+      lockFd_ = fd;
+      lockPath_ = lock;
     }
-    if (fstat(lockFd_, &held) != 0 || !S_ISREG(held.st_mode) || held.st_size != 0) {
-      close(lockFd_);
-      lockFd_ = -1;
-      return notLock(held);
-    }
+    Step("locking");
+    std::lock_guard<std::mutex> hold(g_placing);
     if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EWOULDBLOCK) return Opened::kBusy;
       *error = "cannot lock " + Said(lock) + ": " + std::strerror(errno);
       return Opened::kFailed;
     }
     if (fstat(lockFd_, &held) == 0 && lstat(lock.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino)
+        held.st_ino == named.st_ino) {
+      locked_ = true;
       break;
+    }
     close(lockFd_);
     lockFd_ = -1;
   }
-  locked_ = true;
-  lockPath_ = lock;
   // What an earlier run that was ended left under the working names goes
   // (only a run holding the lock uses them).
   const Opened cleared = ClearWorking(work, given, error);
@@ -1063,6 +1115,11 @@ void OutputFolder::AwaitStopping() {
   for (;;) pause();
 }
 
+void OutputFolder::FinishesWith(int code) {
+  std::lock_guard<std::mutex> hold(g_placing);
+  finishesWith_ = code;
+}
+
 void OutputFolder::SetStopHooks(void (*begun)(), void (*held)(), void (*othersHeld)(int)) {
   g_stopBegun = begun;
   g_abortHeld = held;
@@ -1075,20 +1132,18 @@ void OutputFolder::HandleSignals(const char* program) {
     std::lock_guard<std::mutex> hold(g_placing);
     g_watched = this;
     g_program = program;
+    if (g_goneFolder) g_goneFolder->clear();
+    g_gonePlaced = false;
   }
   std::call_once(once, [] {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, s);
+    const sigset_t set = StopSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     std::thread(&OutputFolder::Watch).detach();
   });
 }
 
 void OutputFolder::Watch() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, s);
+  const sigset_t set = StopSignals();
   int sig = 0;
   while (sigwait(&set, &sig) != 0) {
   }
@@ -1106,25 +1161,48 @@ void OutputFolder::Watch() {
   if (said >= 0 && quiet >= 0) dup2(quiet, STDERR_FILENO);
   const int to = said >= 0 ? said : STDERR_FILENO;
   std::lock_guard<std::mutex> hold(g_placing);
-  if (g_watched && !g_watched->final_.empty()) {
-    const bool placed = g_watched->committed_;
+  OutputFolder* run = g_watched;
+  // What became of the run, whether its folder is still open or already
+  // closed as the process ends: none opened, its files placed (the run
+  // finished, and ends as it would have), or its folder left as it was.
+  const std::string folder = run ? (run->final_.empty() ? std::string() : Said(run->final_))
+                                 : (g_goneFolder ? *g_goneFolder : std::string());
+  const bool placed = !folder.empty() && (run ? run->committed_ : g_gonePlaced);
+  if (run && !folder.empty()) {
     // The run's other threads still run: the holder keeps the working
     // folder's name until they are held.
-    g_watched->Discard(true);
+    run->Discard(true);
     if (g_stopBegun) g_stopBegun();
-    dprintf(to, "%s: stopped by signal %d; %s %s\n", g_program, sig, Said(g_watched->final_).c_str(),
-            placed ? "holds this run's files" : "is left as it was");
-  } else {
+  }
+  if (placed)
+    dprintf(to, "%s: signal %d came after the run finished; %s holds this run's files\n", g_program, sig,
+            folder.c_str());
+  else if (!folder.empty())
+    dprintf(to, "%s: stopped by signal %d; %s is left as it was\n", g_program, sig, folder.c_str());
+  else
     dprintf(to, "%s: stopped by signal %d before it wrote anything\n", g_program, sig);
+  if (run) run->Unlock();
+  if (run && !run->heldName_.empty()) {
+    const char* holder = run->heldName_.c_str();
+    // Nothing allocates once the others are held: what a thread left
+    // running means is worded first.
+    const std::string left = std::string(" of the run's threads did not stop; the empty file ") + Said(holder) +
+                             " is left where the working folder was, so that they make nothing there, and the next "
+                             "run into the folder removes it\n";
+    const std::string head = std::string(g_program) + ": ";
+    const HeldThreads held = HoldOtherThreads();
+    if (g_othersHeld) g_othersHeld(held.held);
+    if (held.left == 0) {
+      unlink(holder);
+    } else {
+      char count[16];
+      const int n = std::snprintf(count, sizeof count, "%d", held.left);
+      if (write(to, head.data(), head.size()) < 0 || write(to, count, static_cast<size_t>(n)) < 0 ||
+          write(to, left.data(), left.size()) < 0) {
+      }
+    }
   }
-  if (g_watched) g_watched->Unlock();
-  if (g_watched && !g_watched->heldName_.empty()) {
-    const char* holder = g_watched->heldName_.c_str();
-    const int held = HoldOtherThreads();
-    if (g_othersHeld) g_othersHeld(held);
-    unlink(holder);
-  }
-  _exit(128 + sig);
+  _exit(placed ? (run ? run->finishesWith_ : g_goneCode) : 128 + sig);
 }
 
 }  // namespace tolvprint

@@ -83,11 +83,20 @@ class OutputFolder {
   // what the list there names).
   bool Commit(std::string* error, const std::function<bool(const std::string&)>& replaced = nullptr);
 
-  // From this call on, SIGINT, SIGTERM and SIGHUP end the process (exit
-  // 128 + the signal) after removing the working folder, never while the
-  // files are being placed; `program` names the process in what it says. Call before any thread is started, so that
-  // every thread leaves those signals to the one that waits for them.
+  // From this call on, SIGINT, SIGTERM and SIGHUP end the process after
+  // removing the working folder and the lock, never while the files are
+  // being placed, saying what became of the run: stopped before it opened
+  // its folder, or with its folder left as it was (exit 128 + the signal);
+  // or, once its files are placed, finished (exit FinishesWith's code),
+  // even while the process ends after this object is gone. A thread of the
+  // run that cannot be held leaves an empty file in the working folder's
+  // place, and the stop says so. `program` names the process in what it
+  // says. Call before any thread is started, so that every thread leaves
+  // those signals to the one that waits for them.
   void HandleSignals(const char* program = "tolvprint");
+  // The code the run ends with once its files are placed (0 unless told):
+  // a stop that comes after that ends the process with it.
+  void FinishesWith(int code);
   // For a test of a stop that another thread's abort meets: `begun` runs on
   // the thread that stops the run once the run's working folder is gone and
   // before the lock is given back (a thread that aborts from then on waits
@@ -131,7 +140,9 @@ class OutputFolder {
   // or stops and then waits to be ended ("hold").
   void Step(const std::string& name) const;
 
-  void Unlock();  // removes the lock file when this run holds it
+  // Removes the lock file when this run holds it, or opened it and no run
+  // holds it (a stop that came as the lock was taken).
+  void Unlock();
 
   std::filesystem::path final_, work_, lockPath_;
   std::filesystem::path home_;  // where the lock and the working folder lie
@@ -145,6 +156,7 @@ class OutputFolder {
   int lockFd_ = -1;
   bool locked_ = false;
   bool committed_ = false;
+  int finishesWith_ = 0;  // FinishesWith
   std::string heldName_;  // the holder a stop's Discard left (Discard)
 };
 

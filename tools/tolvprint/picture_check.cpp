@@ -59,11 +59,17 @@ Drawn Fold(const std::u16string& fold) {
   return {};
 }
 
-Drawn Duplex(const std::u16string& duplex) {
-  // One side printed, or the back turned over the long or the short edge.
+Drawn Duplex(const std::u16string& duplex, const std::u16string& edge) {
+  // One side printed, or the back turned over the long or the short edge;
+  // sheets bound at the right read from right to left.
+  const bool right = edge == u"Right";
   if (duplex == u"Off") return {5358, 5646, "one side printed"};
-  if (duplex == u"Long Edge") return {5359, 5360, "the back turned over the long edge"};
-  if (duplex == u"Short Edge") return {5361, 5362, "the back turned over the short edge"};
+  if (duplex == u"Long Edge")
+    return {right ? 5662 : 5359, 5360,
+            right ? "the back turned over the long edge, read right to left" : "the back turned over the long edge"};
+  if (duplex == u"Short Edge")
+    return {5361, right ? 5663 : 5362,
+            right ? "the back turned over the short edge, read right to left" : "the back turned over the short edge"};
   return {};
 }
 
@@ -113,7 +119,7 @@ bool ColourPicture(uint16_t setting) {
 }
 
 std::vector<int> FoldFamily() { return {5393, 5394, 5395, 5396, 5397, 5398}; }
-std::vector<int> DuplexFamily() { return {5358, 5646, 5359, 5360, 5361, 5362}; }
+std::vector<int> DuplexFamily() { return {5358, 5646, 5359, 5360, 5361, 5362, 5662, 5663}; }
 
 std::vector<int> PunchFamily() {
   std::vector<int> ids;
@@ -273,9 +279,9 @@ const std::vector<PictureRow>& PictureRows() {
          return picture_check::Fold(value);
        },
        picture_check::FoldFamily},
-      {3838, 1012, {},
-       [](const ControlPlace&, const std::u16string& value, const std::vector<int>&) {
-         return picture_check::Duplex(value);
+      {3838, 1012, {1763, 1769, 1764},
+       [](const ControlPlace& place, const std::u16string& value, const std::vector<int>& edge) {
+         return picture_check::Duplex(value, CheckedOf(place, edge));
        },
        picture_check::DuplexFamily},
   };

@@ -35,7 +35,7 @@ Drawn Staple(const std::u16string& staple);
 Drawn Fold(const std::u16string& fold);
 // The 2-sided picture for the 2-sided printing shown: one side, or the
 // back turned over the edge it names.
-Drawn Duplex(const std::u16string& duplex);
+Drawn Duplex(const std::u16string& duplex, const std::u16string& edge);
 
 // The picture of a value of a setting shown by a picture of its own (the
 // job type, the colour settings, the feed direction), by the value's name

@@ -34,7 +34,7 @@ struct Rule {
 };
 
 const std::vector<int> kPoster = {1475, 1476, 1477};
-const std::vector<int> kBooklet = {1507, 1518, 1500, 1501, 1502, 2983, 2984, 2985, 2986, 1496, 1497, 1521, 1505, 1506};
+const std::vector<int> kBooklet = {1507, 1518, 2983, 2984, 2985, 2986, 1496, 1497, 1521, 1505, 1506};
 const std::vector<int> kCreepMethod = {2988, 2987};
 const std::vector<int> kGutterWidth = {1511, 1509, 1510, 1533};
 const std::vector<int> kFrontShift = {1202, 1204, 1029, 1208};
@@ -63,6 +63,11 @@ const std::vector<Rule>& Rules() {
       // creep method the creep adjustment, the gutter width the gutter.
       {"the poster's settings follow the poster", 1514, {{1514, Is::kChecked}}, Then::kUsableIff, kPoster},
       {"the booklet's settings follow the booklet", 1515, {{1515, Is::kChecked}}, Then::kUsableIff, kBooklet},
+      {"Sheets per Set follows the split into sets", 1515, {{1515, Is::kChecked}, {1518, Is::kChecked}},
+       Then::kUsableIff, {1500, 1501, 1502}},
+      // The Binding dialog: the booklet's sheet and direction follow its Booklet box.
+      {"the booklet's sheet and direction follow Booklet", 1531, {{1531, Is::kChecked}}, Then::kUsableIff,
+       {1176, 1530, 1177, 1009, 1524}},
       // Fold and staple needs the booklet, and the finisher as well.
       {"fold and staple follows the booklet", 1515, {{1515, Is::kUnchecked}}, Then::kGreyWhen, {1517}},
       {"the creep method follows the creep adjustment", 1515, {{1515, Is::kChecked}, {1521, Is::kChecked}},

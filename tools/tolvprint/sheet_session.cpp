@@ -64,6 +64,66 @@ void CancelFileDialogs() {
 
 bool Gone(HWND h) { return !IsWindow(h) || !IsWindowVisible(h); }
 
+// A control's kind, as a person names it.
+std::string KindOf(HWND control) {
+  const std::u16string cls = ClassOf(control);
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
+  if (cls == u"STATIC") {
+    const DWORD type = style & SS_TYPEMASK;
+    return type == SS_ICON || type == SS_BITMAP ? "a picture" : "a label";
+  }
+  if (cls == u"BUTTON") {
+    const DWORD type = style & 0x0F;
+    if (type == BS_GROUPBOX) return "a group box";
+    if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE)
+      return "a check box";
+    if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) return "a radio button";
+    return "a button";
+  }
+  if (cls == u"EDIT") return "a field";
+  if (cls == u"COMBOBOX") return (style & 3) == CBS_DROPDOWNLIST ? "a drop-down list" : "a combo box";
+  if (cls == u"LISTBOX") return "a list box";
+  if (cls == u"SYSTREEVIEW32") return "a tree";
+  if (cls == u"SYSTABCONTROL32") return "a row of tabs";
+  if (cls == u"MSCTLS_TRACKBAR32") return "a slider";
+  if (cls == u"MSCTLS_UPDOWN32") return "an up-down";
+  if (cls == u"SCROLLBAR") return "a scroll bar";
+  return "a control of the class " + Utf8(cls);
+}
+
+// Why a step cannot be done on a control of another kind than its own
+// ("" when the control is of its kind): select picks from a list, type
+// types into a field, scroll drags a slider.
+std::string WrongKind(HWND control, SheetStep::Kind step) {
+  const std::u16string cls = ClassOf(control);
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
+  const char* wants = nullptr;
+  if (step == SheetStep::Kind::kSelect) {
+    if (cls == u"COMBOBOX" || cls == u"LISTBOX" || cls == u"SYSTREEVIEW32" || cls == u"SYSTABCONTROL32") return "";
+    wants = "select picks an entry of a combo box, a list box or a tree";
+  } else if (step == SheetStep::Kind::kType) {
+    if (cls == u"EDIT" || (cls == u"COMBOBOX" && (style & 3) != CBS_DROPDOWNLIST)) return "";
+    wants = "type types into a field or a combo box that takes typing";
+  } else if (step == SheetStep::Kind::kScroll) {
+    if (cls == u"MSCTLS_TRACKBAR32" || cls == u"SCROLLBAR") return "";
+    wants = "scroll drags a slider or a scroll bar";
+  } else {
+    return "";
+  }
+  return Join({"control ", std::to_string(GetDlgCtrlID(control)), " is ", KindOf(control), ": ", wants});
+}
+
+// Every window still open paints itself whole, the sheet under its dialogs
+// too, as the screen has them do whenever part of them is uncovered (a
+// dialog moved): an owner-drawn control draws each entry again from what it
+// holds, and a picture from what its page holds, so one that still holds
+// what a dialog over it freed reads it now.
+void RepaintEveryWindow(const std::vector<Level>& levels) {
+  for (const Level& level : levels)
+    if (!Gone(level.window))
+      RedrawWindow(level.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 }  // namespace
 
 int SessionAnswer() { return g_answer; }
@@ -134,12 +194,15 @@ void SheetSession::LookBack(HWND window) {
   StepOutcome outcome;
   outcome.step = &current_;
   outcome.window = ranOn_;
-  const std::vector<std::string> failed = winsys::sim::FailedUiSteps();
-  for (size_t i = failed_; i < failed.size(); ++i) {
-    outcome.refused.push_back(failed[i]);
-    Note(current_, Join({"could not be done: ", failed[i]}));
+  std::vector<std::string> failed = winsys::sim::FailedUiSteps();
+  failed.erase(failed.begin(), failed.begin() + static_cast<std::ptrdiff_t>(std::min(failed_, failed.size())));
+  failed_ += failed.size();
+  failed.insert(failed.begin(), wrongKind_.begin(), wrongKind_.end());
+  wrongKind_.clear();
+  for (const std::string& why : failed) {
+    outcome.refused.push_back(why);
+    Note(current_, Join({"could not be done: ", why}));
   }
-  failed_ = failed.size();
   const size_t count = winsys::sim::MessageBoxCount();
   if (count > boxes_) {
     const std::vector<winsys::sim::MessageBoxCall> log = winsys::sim::MessageBoxLog();
@@ -164,6 +227,7 @@ void SheetSession::LookBack(HWND window) {
   stopped_ = false;
   // The windows that closed are left behind.
   while (!levels_.empty() && Gone(levels_.back().window)) levels_.pop_back();
+  RepaintEveryWindow(levels_);
   if (watch_) watch_(*this, window, outcome);
 }
 
@@ -276,8 +340,16 @@ void SheetSession::Schedule(HWND window, const SheetStep& step) {
   // its check first. A message box that comes up then takes the mouse and
   // the keys, and the step goes no further (as a button pressed then is not
   // clicked).
-  winsys::sim::ScriptUi({ui::Check([this, id = step.id, script](HWND w) {
+  winsys::sim::ScriptUi({ui::Check([this, id = step.id, kind = step.kind, script](HWND w) {
     HWND control = ControlPlace{{w}}.Find(id, true);
+    // A control of another kind is refused before the mouse reaches it:
+    // nothing changes, the focus stays where it was.
+    const std::string wrong = control ? WrongKind(control, kind) : std::string();
+    if (!wrong.empty()) {
+      wrongKind_.push_back(wrong);
+      winsys::sim::ScriptUi({script.back()});
+      return;
+    }
     const size_t boxes = winsys::sim::MessageBoxCount();
     if (control && IsWindowEnabled(control) && IsWindowVisible(control)) SetFocus(control);
     if (winsys::sim::MessageBoxCount() == boxes) {

@@ -45,7 +45,8 @@ class SheetSession {
   // then cancelled by the screen).
   using Chooser = std::function<bool(SheetSession& session, HWND top, SheetStep* step)>;
   // Told what each step did, before the next is chosen (`top` is null when
-  // the step closed the sheet).
+  // the step closed the sheet), once every window still open has painted
+  // itself whole again.
   using Watcher = std::function<void(SheetSession& session, HWND top, const StepOutcome& outcome)>;
 
   SheetSession(const tolv_install::SamplePrinter& printer, bool deviceSheet);
@@ -119,6 +120,7 @@ class SheetSession {
   bool stopped_ = false;  // the step scheduled last went no further (StepOutcome::stopped)
   HWND ranOn_ = nullptr;
   size_t boxes_ = 0, failed_ = 0;
+  std::vector<std::string> wrongKind_;  // the step scheduled last was refused for its control's kind
   size_t boxesOfStep_ = 0;  // a snap after a step shows the last box that step brought up
   bool opened_ = false;
   std::FILE* trace_ = nullptr;

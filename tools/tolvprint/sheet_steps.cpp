@@ -221,9 +221,11 @@ bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::
       s.kind = verb == "ok" ? SheetStep::Kind::kOk : SheetStep::Kind::kCancel;
     } else if (verb == "answer") {
       if (!words(1, "answer N")) return false;
-      if (!Number(w[1], 1, IDCONTINUE, &v) || !BoxButton(v))
+      // "answer default": each box's default button again, as before any answer.
+      if (w[1] == "default") v = 0;
+      else if (!Number(w[1], 1, IDCONTINUE, &v) || !BoxButton(v))
         return fail("a message box is answered with a button's number: 1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, "
-                    "6 Yes, 7 No, 10 Try Again, 11 Continue");
+                    "6 Yes, 7 No, 10 Try Again, 11 Continue; or default");
       s.kind = SheetStep::Kind::kAnswer, s.id = static_cast<int>(v);
     } else if (verb == "snap") {
       if (!words(1, "snap NAME")) return false;

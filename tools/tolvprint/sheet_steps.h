@@ -13,6 +13,7 @@
 //                   with the button N (1 OK, 2 Cancel, 3 Abort, 4 Retry,
 //                   5 Ignore, 6 Yes, 7 No, 10 Try Again, 11 Continue);
 //                   before it, a box is answered with its default button
+//   answer default  each box from then on with its default button again
 //   snap NAME       writes NAME.svg: the message box the step before brought
 //                   up (the first snap after it), or else the window on top
 //   open            the sheet, closed by the steps before, opens again (the

@@ -563,6 +563,7 @@ class Walker {
   struct Before {
     HWND window = nullptr;
     std::vector<ControlLook> look;                   // before a push button (a question it may ask)
+    std::vector<ControlLook> pickLook;               // before a list's pick (a dialog it may open)
     HWND arrowField = nullptr;                       // the field an up-down step steps
     std::u16string arrowText, arrowLabel;
     int arrowDirection = 0;                          // +1 up, -1 down
@@ -584,7 +585,6 @@ class Walker {
     std::u16string enterText;
     std::string windowTitle;
     size_t depth = 0;
-    std::vector<ControlLook> pickLook;  // the window before a pick (a dialog it opens, cancelled, leaves it so)
     std::u16string sheetTitle;
     HWND accelerator = nullptr;  // the control Alt and a letter acts on, and whether it was checked
     bool acceleratorChecked = false;
@@ -942,8 +942,11 @@ Snapped Walker::Snap(HWND top, const std::string& name) {
     SnapUnder(&shot, i);
   }
   const std::u16string title = session_->TitleOf(top);
-  shot.picture = {name + ".svg", Utf8(title.empty() ? WindowText(top) : title), DrawSheet(top, title, &shot.look),
-                  "", ""};
+  DrawSheet(top, title, &shot.look);
+  // The picture is the window as a run of the steps without the check
+  // shows it, its default button's emphasis with it; the look compared
+  // leaves that out.
+  shot.picture = {name + ".svg", Utf8(title.empty() ? WindowText(top) : title), DrawSheet(top, title), "", ""};
   TreesByTheirRows(top, &shot.look);
   for (const Typed& t : typed_)
     if (GetFocus() == t.edit && t.window == top) shot.typing.push_back({t.id, t.typed});
@@ -1794,7 +1797,11 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
   if (top && levels.size() >= 2 && levels.back().window == top &&
       (under_.empty() || under_.back().dialog != top)) {
     ++figures_->dialogs;
-    under_.push_back({top, levels[levels.size() - 2].window, LookOf(levels[levels.size() - 2].window, false), Title(top)});
+    // A dialog a list's pick opened by itself is part of the pick: its
+    // Cancel leaves the window under it as it was before the pick.
+    HWND below = levels[levels.size() - 2].window;
+    const bool picked = step.kind == SheetStep::Kind::kSelect && before_.window == below && !before_.pickLook.empty();
+    under_.push_back({top, below, picked ? before_.pickLook : LookOf(below, false), Title(top)});
   }
   // OK closes its window at once, or says why; Cancel closes it.
   if (expect_ == Expect_::kClose) {
@@ -2133,7 +2140,7 @@ bool Walker::OpenOnce() {
   if (target_.reachable) {
     // On the way back a question a button asks is declined (what the steps
     // answered is in the settings already); the answer the steps gave
-    // holds again after it.
+    // holds again after it, each box's default button too.
     macro_.push_back("answer 7");
     for (const std::string& line : target_.path) macro_.push_back(line);
     after_ = phase_ == Phase::kFile ? Phase::kFile : Phase::kRandom;
@@ -2153,8 +2160,9 @@ bool Walker::OpenOnce() {
   // change, as it is a person's. Its steps say it is one, for a replay.
   if (lookOnly_) session_->Remark("check unchanged");
   if (lookOnly_ && !replay_) macro_.push_front("answer 7");
-  else if (phase_ == Phase::kNavigate && SessionAnswer() != 0 && SessionAnswer() != IDNO)
-    macro_.push_back("answer " + std::to_string(SessionAnswer()));
+  else if (phase_ == Phase::kNavigate && SessionAnswer() != IDNO)
+    macro_.push_back(SessionAnswer() == 0 ? std::string("answer default")
+                                          : "answer " + std::to_string(SessionAnswer()));
   openingFrom_ = session_->Script().size();
   openingRegistry_ = winsys::sim::Root() + "/walk-opening-registry.txt";
   if (!winsys::sim::SaveRegistry(openingRegistry_)) openingRegistry_.clear();
@@ -2423,8 +2431,15 @@ std::string UnitSwitch(const std::u16string& before, const std::string& from, do
       ((std::fabs(v0 - fromLow) < 1e-9 && std::fabs(v1 - low) < 1e-9) ||
        (std::fabs(v0 - fromHigh) < 1e-9 && std::fabs(v1 - high) < 1e-9)))
     return "";
-  char text[64];
-  std::snprintf(text, sizeof text, "not %.*f (rounded)", d1, expected);
+  // The length expected, to the digits the field's label gives (what is
+  // shown may have fewer: "10.4" for 10.04), and before it was rounded.
+  const int digits = LabelRange(label, &low, &high, &decimals) ? std::max(decimals, d1) : d1;
+  char text[96], exactText[32];
+  std::snprintf(exactText, sizeof exactText, "%.*f", digits + 2, expected);
+  std::string unrounded = exactText;
+  while (unrounded.back() == '0') unrounded.pop_back();
+  if (unrounded.back() == '.') unrounded.pop_back();
+  std::snprintf(text, sizeof text, "not %.*f (%s rounded)", digits, expected, unrounded.c_str());
   return text;
 }
 

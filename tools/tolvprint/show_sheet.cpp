@@ -522,17 +522,22 @@ int Main(int argc, char** argv, bool* handled) {
     if (!write(p.file, p.svg)) return fail(1, "cannot write " + tolvprint::NameShown((outDir / p.file).string()));
   if (!write("index.html", IndexHtml(pictures, Utf8(printer.name) + (device ? " Properties" : " Printing Preferences"))))
     return fail(1, "cannot write " + tolvprint::NameShown((outDir / "index.html").string()));
+  // A run that found faults ends with code 1, even when a stop cuts short
+  // its report.
+  folder.FinishesWith(findings.empty() ? 0 : 1);
   if (!folder.Commit(&error)) return fail(1, error);
   const char* sheetName = device ? "printer properties" : "printing preferences";
   // What a person would want to know of the steps, line by line.
   for (const StepNote& n : notes)
     std::printf("tolvprint: line %d (%s): %s\n", n.line, n.source.c_str(), tolvprint::NameShown(n.note).c_str());
   for (size_t i = 0; i < findings.size(); ++i) {
-    std::printf("tolvprint: fault %zu: %s\n", i + 1, findings[i].what.c_str());
+    // The fault and its steps may quote what a person typed: shown escaped
+    // here, written as typed into the steps file.
+    std::printf("tolvprint: fault %zu: %s\n", i + 1, tolvprint::Shown(findings[i].what).c_str());
     if (findings[i].step) std::printf("tolvprint: fault %zu was found at the walk's step %ld\n", i + 1, findings[i].step);
     std::printf("tolvprint: its steps (%s, replayed with --show-sheet %s --steps %s):\n", scripts[i].c_str(),
                 kind.c_str(), tolvprint::NameShown((folder.Final() / scripts[i]).string()).c_str());
-    std::printf("%s", Lines(findings[i].script).c_str());
+    std::printf("%s", tolvprint::Shown(Lines(findings[i].script)).c_str());
   }
   if (walking) {
     std::printf("tolvprint: a walk of %ld steps (seed %ld) over the %s sheet%s: %ld openings in %ld worlds, %ld dialogs, "
@@ -546,13 +551,14 @@ int Main(int argc, char** argv, bool* handled) {
   if (!steps.empty()) {
     const std::string count =
         ran == steps.size() ? std::to_string(ran) : std::to_string(ran) + " of " + std::to_string(steps.size());
-    std::printf("tolvprint: %s steps run on the %s sheet of \"%s\"%s: %zu %s in %s (open index.html)\n", count.c_str(),
-                sheetName, Utf8(printer.name).c_str(),
+    std::printf("tolvprint: %s %s run on the %s sheet of \"%s\"%s: %zu %s in %s (open index.html)\n", count.c_str(),
+                steps.size() == 1 ? "step" : "steps", sheetName, Utf8(printer.name).c_str(),
                 ran == steps.size() ? "" : " (it was closed before the others)", pictures.size(),
                 pictures.size() == 1 ? "picture" : "pictures", tolvprint::NameShown(folder.Final().string()).c_str());
     if (sameState || Checked(steps))
-      std::printf("tolvprint: %ld states compared with the sheet opened fresh on their settings: %zu %s\n",
-                  figures.sameState, findings.size(), findings.size() == 1 ? "fault" : "faults");
+      std::printf("tolvprint: %ld %s with the sheet opened fresh on %s settings: %zu %s\n", figures.sameState,
+                  figures.sameState == 1 ? "state compared" : "states compared", figures.sameState == 1 ? "its" : "their",
+                  findings.size(), findings.size() == 1 ? "fault" : "faults");
     return findings.empty() ? 0 : 1;
   }
   size_t dialogs = 0;

@@ -415,46 +415,61 @@ std::vector<char32_t> Characters(const std::u16string& text) {
   return out;
 }
 
-// A warning naming the characters of `text` that the DejaVu face `face`
-// (every font of the sample is realized with a DejaVu face) has no glyph
-// for, each once with its code point: they print as empty boxes. Empty when
-// it has them all, or when the face cannot be read.
+// A warning naming the characters of `text` that print as empty boxes in
+// the DejaVu face `face` (every font of the sample is realized with a
+// DejaVu face), each once with its code point: those it has no glyph for,
+// and every character beyond U+FFFF, which the text output draws a UTF-16
+// unit at a time, as two boxes, even where the face has its glyph. Empty
+// when there are none, or when the face cannot be read.
 std::string GlyphWarning(const std::u16string& text, const char* face, const std::string& whose,
                          const std::string& where) {
   const std::string file = std::filesystem::path(winsys::sim::kDejaVuSans).replace_filename(face).string();
   FONTOBJ* font = winsys::sim::CreateFontObj(file, 64, 72, 0, 1);
   if (!font) return std::string();
   const std::vector<char32_t> characters = Characters(text);
-  std::vector<char32_t> missing;
-  size_t count = 0, boxes = 0;
+  // Lacking from the face; beyond U+FFFF though the face has them.
+  std::vector<char32_t> missing, split;
+  size_t count = 0, boxes = 0, splitCount = 0;
   for (char32_t c : characters) {
-    if (c < 0x20 || winsys::sim::GlyphOf(font, c) != 0) continue;
-    ++count;
-    boxes += c >= 0x10000 ? 2 : 1;
-    if (std::find(missing.begin(), missing.end(), c) == missing.end()) missing.push_back(c);
+    if (c < 0x20) continue;
+    const bool lacking = winsys::sim::GlyphOf(font, c) == 0;
+    if (!lacking && c < 0x10000) continue;
+    std::vector<char32_t>& list = lacking ? missing : split;
+    if (lacking) ++count, boxes += c >= 0x10000 ? 2 : 1;
+    else ++splitCount;
+    if (std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
   }
   winsys::sim::DeleteFontObj(font);
-  if (missing.empty()) return std::string();
-  std::string named;
-  for (size_t i = 0; i < missing.size(); ++i) {
-    const char32_t c = missing[i];
-    std::u16string one;
-    if (c >= 0x10000)
-      one = {static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)), static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
-    else
-      one = {static_cast<char16_t>(c)};
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-    named += std::string(i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + "\"" +
+  const auto named = [](const std::vector<char32_t>& list) {
+    std::string out;
+    for (size_t i = 0; i < list.size(); ++i) {
+      const char32_t c = list[i];
+      std::u16string one;
+      if (c >= 0x10000)
+        one = {static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)), static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
+      else
+        one = {static_cast<char16_t>(c)};
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+      out += std::string(i == 0 ? "" : i + 1 == list.size() ? " and " : ", ") + "\"" +
              Utf8Units(reinterpret_cast<const WCHAR*>(one.c_str()), one.size()) + "\" (" + code + ")";
-  }
-  // The text is drawn a UTF-16 unit at a time: a character beyond U+FFFF
-  // comes out as two boxes.
-  return "Warning: the sample's fonts (DejaVu) have no glyph for " + std::to_string(count) + " of the " +
-         std::to_string(characters.size()) + " characters of " + whose + ", " + named + ": " +
-         (count == 1 ? "it prints as " : "they print as ") +
-         (boxes == 1 ? std::string("an empty box") : std::to_string(boxes) + " empty boxes") + where +
-         (boxes > count ? " (a character beyond U+FFFF as two, one for each of its UTF-16 units)" : "") + ".\n";
+    }
+    return out;
+  };
+  const std::string of = " of the " + std::to_string(characters.size()) + " characters of " + whose + ", ";
+  std::string said;
+  if (!missing.empty())
+    said += "Warning: the sample's fonts (DejaVu) have no glyph for " + std::to_string(count) + of + named(missing) +
+            ": " + (count == 1 ? "it prints as " : "they print as ") +
+            (boxes == 1 ? std::string("an empty box") : std::to_string(boxes) + " empty boxes") + where +
+            (boxes > count ? " (a character beyond U+FFFF as two, one for each of its UTF-16 units)" : "") + ".\n";
+  if (!split.empty())
+    said += "Warning: " + std::to_string(splitCount) + of + named(split) + (splitCount == 1 ? ", prints" : ", print") +
+            " as " + std::to_string(2 * splitCount) + " empty boxes" + where +
+            ", though the sample's fonts (DejaVu) have " + (splitCount == 1 ? "its glyph" : "their glyphs") +
+            ": the text is drawn a UTF-16 unit at a time, and a character beyond U+FFFF is two units, each drawn "
+            "as a box.\n";
+  return said;
 }
 
 // What a text holds that one line of it does not print as written: its

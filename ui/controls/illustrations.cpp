@@ -192,6 +192,10 @@ const ValuePictureRow k448[] = {{0, 5393}, {1, 5394}, {2, 5395}, {3, 5396}, {4, 
 const ValuePictureRow kJobType[] = {{0, 5352}, {1, 5353}, {2, 5354}, {3, 5356}, {4, 5355}, {5, 5357}};
 const ValuePictureRow k1882[] = {{0, 5657}, {1, 5659}, {2, 5660}};
 const OrientationPictureRow kDuplex[] = {{1, 5358, 5646}, {2, 5359, 5360}, {3, 5361, 5362}};
+// The side-bound pictures (long edge portrait, short edge landscape) and
+// their right-bound counterparts.
+const int32_t kRightBoundDuplex[][2] = {{5359, 5662}, {5362, 5663}};
+constexpr int32_t kBoundRight = 2;
 const OrientationPictureRow kStaplePosition[] = {
     {0, 5363, 5363},  {1, 5364, 5365},  {2, 5366, 5367},  {3, 5368, 5369},  {4, 5370, 5371},  {5, 5372, 5373},
     {6, 5374, 5375},  {7, 5376, 5377},  {8, 5378, 5379},  {9, 5380, 5380},  {10, 5381, 5381}, {11, 5382, 5382}};
@@ -496,7 +500,22 @@ int ill_Setting1882Picture(HMODULE resources, HWND page, int32_t controlId, Bitm
   return ValuePicture(resources, page, controlId, k1882, list, palette);
 }
 int ill_DuplexPicture(HMODULE resources, HWND page, int32_t controlId, BitmapEntry** list, HPALETTE* palette) {
-  return OrientationPicture(resources, page, controlId, kDuplex, list, palette);
+  int32_t id = ill_PictureIdByOrientation(page, kDuplex, static_cast<int>(std::size(kDuplex)), controlId);
+  if (id == ID_NONE) return PIC_FAILED;
+  // Sheets bound at their side read from the binding edge: bound at the
+  // right, the first page is the right one, so the picture shows that order.
+  SettingsBuffer* settings = nullptr;
+  DeviceBuffer* device = nullptr;
+  int32_t edge = 0;
+  if (dlg_GetPageSettings(page, &settings, &device) && ddm_GetIntValue(kBindingEdge, settings, device, &edge) &&
+      edge == kBoundRight)
+    id = ill_RightBoundDuplexPicture(id);
+  return pic_LoadValueBitmap(resources, page, controlId, id, list, palette);
+}
+int32_t ill_RightBoundDuplexPicture(int32_t id) {
+  for (const auto& pair : kRightBoundDuplex)
+    if (pair[0] == id) return pair[1];
+  return id;
 }
 int ill_StaplePositionPicture(HMODULE resources, HWND page, int32_t controlId, BitmapEntry** list,
                               HPALETTE* palette) {

@@ -73,6 +73,9 @@ int ill_FinishingColumn(const IllustrationSettings* s);
 int32_t ill_StaplePictureId(const IllustrationSettings* s);
 int32_t ill_BookletPictureId(const IllustrationSettings* s);
 int32_t ill_FoldPictureId(const IllustrationSettings* s);
+// The picture of the sheets bound at their right edge in the place of the
+// 2-sided picture `id` bound at the side; other ids as they are.
+int32_t ill_RightBoundDuplexPicture(int32_t id);
 // By setting 321: the staple, booklet or fold picture; -1 for none.
 int32_t ill_FinishingPictureId(const IllustrationSettings* s);
 int ill_FinishingPicture(HMODULE resources, HWND page, int32_t controlId, BitmapEntry** list, HPALETTE* palette);

@@ -727,7 +727,10 @@ int32_t ctl_ListControlHandler(MessageContext* context, UINT message, WPARAM wPa
     case UM_REFRESH_CONTROL: {
       const ControlRecord* from = dlg_GetCurrentControl(context);
       if (!from) return 0;
-      if (index == 0) ctl_EvaluateListConstraints(context, record);
+      // A combo box looks at its options again too when another control's
+      // change may have narrowed them: a closed list offers nothing it would
+      // refuse (an arrow key picks from it without dropping it down).
+      if (index == 0 || from != record) ctl_EvaluateListConstraints(context, record);
       if (from != record) TakeNearestOffered(context, record, info);
       const bool other = from != record && !(index == 0 && (info->flags & LIST_KEEP_ON_OTHER_REFRESH));
       ctl_RebuildList(context, record, info, index, other ? 1 : 0, 0);

@@ -33,6 +33,9 @@ constexpr UINT kOutOfRangeText = 744;   // "%1s must be within %2s."
 constexpr UINT kDecimalMarkText = 753;  // "%1s must be within %2s, written with "%3s" before its decimals."
 constexpr int32_t kLengthText = 445;    // "%1s must be within %2d - %3d characters."
 constexpr UINT kBlankText = 754;        // "%1s must be within %2s, written without blanks."
+constexpr UINT kGroupedText = 7640;     // "%1s must be within %2s, written without "%3s" between its digits."
+constexpr UINT kWholeText = 7641;       // "%1s must be a whole number within %2s."
+constexpr UINT kWideDigitsText = 7642;  // "%1s must be within %2s, written with the single-byte digits 0 to 9."
 
 // A running full validation of a live-commit length edit.
 bool g_liveValidation = false;
@@ -90,6 +93,10 @@ void RoundToShownDecimals(std::basic_string<WCHAR>* text, int decimals, WCHAR ma
   }
   if (text->size() - at - 1 <= static_cast<size_t>(decimals)) return;
   std::basic_string<WCHAR> digits = text->substr(sign, at - sign) + text->substr(at + 1, static_cast<size_t>(decimals));
+  // A number begun with its mark has no whole digits: ".4" rounds to 0, not
+  // to an empty text that no number is.
+  if (digits.size() <= static_cast<size_t>(decimals))
+    digits.insert(digits.begin(), static_cast<size_t>(decimals) + 1 - digits.size(), WCHAR('0'));
   bool up = (*text)[at + 1 + static_cast<size_t>(decimals)] >= '5';
   for (size_t i = digits.size(); up && i-- > 0;) {
     if (digits[i] != '9') {
@@ -117,6 +124,40 @@ bool OtherDecimalMark(const WCHAR* text, WCHAR mark) {
     else return false;
   }
   return marks == 1 && digits > 0;
+}
+
+// Whether a text is a whole number written in groups of three digits
+// ("1,000", "12.500.000"): a field of whole numbers has no decimals, so a
+// point or comma before three digits there is a thousands separator, never
+// a decimal mark. *separator receives the one used.
+bool GroupedNumber(const WCHAR* text, WCHAR* separator) {
+  if (!text) return false;
+  const WCHAR* c = text + (text[0] == '-' ? 1 : 0);
+  int lead = 0;
+  while (IsDigit(c[lead])) ++lead;
+  if (lead < 1 || lead > 3 || c[0] == '0') return false;
+  c += lead;
+  const WCHAR mark = *c;
+  if (mark != '.' && mark != ',') return false;
+  for (; *c; c += 4) {
+    if (*c != mark || !IsDigit(c[1]) || !IsDigit(c[2]) || !IsDigit(c[3])) return false;
+  }
+  *separator = mark;
+  return true;
+}
+
+bool IsWideDigit(WCHAR c) { return c >= 0xFF10 && c <= 0xFF19; }
+
+// Whether a text would be a number but for digits typed in their full-width
+// form ("３"), which no number field reads.
+bool WideDigits(const WCHAR* text, WCHAR mark) {
+  if (!text) return false;
+  bool wide = false;
+  for (const WCHAR* c = text + (text[0] == '-' ? 1 : 0); *c; ++c) {
+    if (IsWideDigit(*c)) wide = true;
+    else if (!IsDigit(*c) && *c != mark) return false;
+  }
+  return wide;
 }
 
 // The edit's text, at most `limit` characters plus one read (a new buffer).
@@ -290,13 +331,24 @@ void ShowNumberRange(MessageContext* context, const ControlRecord* record, Numbe
   HWND control = ctl::ControlOf(context, record);
   std::unique_ptr<WCHAR[]> typed = ReadText(control, control ? GetWindowTextLengthW(control) : 0, &length);
   const WCHAR mark[2] = {DecimalMark(), 0};
-  if (typed && OtherDecimalMark(typed.get(), mark[0]))
-    uiu_FormatResourceString(nullptr, &text, kMessageChars, kDecimalMarkText, caption ? caption : TEXT(""), range,
-                             mark);
+  const NumberEditInfo* info = ctl_GetEditInfo(record);
+  const bool whole = info && DecimalsOf(context->window, info, dlg_GetCurrentItemId(context->window, record)) == 0;
+  WCHAR separator[2] = {};
+  if (!caption) caption = TEXT("");
+  // The first cause a person can mend is named: the digits' form, a
+  // thousands separator, a decimal mark where none belongs, the other mark.
+  if (typed && WideDigits(typed.get(), mark[0]))
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kWideDigitsText, caption, range);
+  else if (typed && whole && GroupedNumber(typed.get(), &separator[0]))
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kGroupedText, caption, range, separator);
+  else if (typed && whole && OtherDecimalMark(typed.get(), mark[0]))
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kWholeText, caption, range);
+  else if (typed && OtherDecimalMark(typed.get(), mark[0]))
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kDecimalMarkText, caption, range, mark);
   else if (typed && uiu_NumberWithBlanks(typed.get(), mark[0]))
-    uiu_FormatResourceString(nullptr, &text, kMessageChars, kBlankText, caption ? caption : TEXT(""), range);
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kBlankText, caption, range);
   else
-    uiu_FormatResourceString(nullptr, &text, kMessageChars, kOutOfRangeText, caption ? caption : TEXT(""), range);
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kOutOfRangeText, caption, range);
   if (text) {
     uiu_ShowSheetMessage(context->window, MB_ICONWARNING, kNoResourceId, text);
     GlobalFree(text);
@@ -340,12 +392,32 @@ bool g_takingFocusBack = false;
 
 int Restore(MessageContext* context, const ControlRecord* record, const NumberEditInfo* info, bool focus) {
   ctl_ShowNumberEdit(context, record, info);
+  HWND control = ctl::ControlOf(context, record);
   if (focus && !g_takingFocusBack) {
     g_takingFocusBack = true;
-    SetFocus(ctl::ControlOf(context, record));
+    SetFocus(control);
     g_takingFocusBack = false;
   }
+  // The text shown again is selected whole, so that what is typed next
+  // replaces it.
+  if (focus && control && record->type == CTL_EDIT) SendMessageW(control, EM_SETSEL, 0, -1);
   return focus ? EDIT_REFUSED : EDIT_ACCEPTED;
+}
+
+// Whether a text edit holds its setting's stored text as the field shows it
+// (decoded for a protected string): a text a person did not change.
+bool HoldsStoredText(const ItemValue* item, const NumberEditInfo* info, const WCHAR* typed) {
+  if (!item || item->type != DDMTYPE_STRING || !typed) return false;
+  const WCHAR* stored = nullptr;
+  std::memcpy(&stored, item->cell, sizeof stored);
+  if (!stored) stored = TEXT("");
+  WCHAR* decoded = nullptr;
+  if ((info->flags & EDIT_PROTECTED) && *stored && scr_ConvertString(2, stored, &decoded)) {
+    const bool same = lstrcmpW(decoded, typed) == 0;
+    GlobalFree(decoded);
+    return same;
+  }
+  return lstrcmpW(stored, typed) == 0;
 }
 
 // The live-commit text as it is stored: scrambled for protected strings.
@@ -537,7 +609,11 @@ int ctl_ReadNumberEdit(MessageContext* context, const ControlRecord* record, int
       ReadText(control, IsText(info) ? info->maxLength : GetWindowTextLengthW(control), &length);
   if (!typed) return EDIT_READ_FAILED;
   const int decimals = DecimalsOf(context->window, info, functionId);
-  if (!IsText(info) && !(info->flags & EDIT_HALF_STEPS)) {
+  // "1.000" in a field of whole numbers is a thousand with its separator,
+  // not one rounded from its decimals: refused, and named so.
+  WCHAR separator = 0;
+  const bool grouped = !IsText(info) && decimals == 0 && GroupedNumber(typed.get(), &separator);
+  if (!IsText(info) && !(info->flags & EDIT_HALF_STEPS) && !grouped) {
     std::basic_string<WCHAR> number(typed.get(), static_cast<size_t>(length));
     RoundToShownDecimals(&number, decimals, DecimalMark());
     typed.reset(new (std::nothrow) WCHAR[number.size() + 1]);
@@ -547,7 +623,8 @@ int ctl_ReadNumberEdit(MessageContext* context, const ControlRecord* record, int
   }
   char* narrow = nullptr;
   int bytes = 0;
-  bool valid = (!IsText(info) || length <= info->maxLength) && uiu_WideToAnsiStrict(typed.get(), &narrow, &bytes);
+  bool valid = !grouped && (!IsText(info) || length <= info->maxLength) &&
+               uiu_WideToAnsiStrict(typed.get(), &narrow, &bytes);
   if (!IsText(info)) {
     if (valid && checkChars)
       valid = uiu_CheckTextChars(typed.get(), kNumberChars, kNumberDoubleChars, nullptr, nullptr, info->flags,
@@ -601,7 +678,21 @@ int ctl_ValidateAndApply(MessageContext* context, UINT message, const ControlRec
   const int read = ctl_ReadNumberEdit(context, record, &number, &text, info, checkChars);
   if (read == EDIT_READ_FAILED) return EDIT_FAILED;
   std::unique_ptr<WCHAR, decltype(&GlobalFree)> owned(text, &GlobalFree);
+  // The stored text, shown again after a refusal, is never refused itself:
+  // a setting that holds a text its field would not take (an empty name
+  // before one was given) would keep the focus in the field for ever.
+  if (IsText(info) && read == EDIT_READ_INVALID && !live && HoldsStoredText(item, info, text)) return EDIT_ACCEPTED;
   if (IsText(info) && read == EDIT_READ_INVALID) {
+    // A text of blanks where the field wants one is refused as such: its
+    // length and characters pass.
+    if ((info->flags & EDIT_NOT_BLANK) && uiu_BlankOnly(text) && !LengthRefused(context, record, info, text)) {
+      if (!scratch || !scratch->guard) {
+        if (scratch) scratch->guard = 1;
+        uiu_ShowBlankOnly(context->window, opt_GetCaption(opt_GetCurrentList(context->window, record)));
+        if (scratch) scratch->guard = 0;
+      }
+      return Restore(context, record, info, true);
+    }
     if (LengthRefused(context, record, info, text) || !ShowRefusedChar(context, record, info, scratch, text, checkChars))
       ShowRangeMessage(context, record, info, scratch);
     return Restore(context, record, info, true);

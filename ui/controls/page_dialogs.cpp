@@ -4,9 +4,11 @@
 // shows them again.
 #include <prsht.h>
 
+#include <cstring>
 #include <vector>
 
 #include "core/constraint_engine.h"
+#include "core/devmode_conversion.h"
 #include "core/paper_checks.h"
 #include "ui/controls/control_common.h"
 #include "ui/controls/control_handlers.h"
@@ -113,6 +115,10 @@ int ctl_OpenPageDialog(HWND page, MessageContext* context, const ControlRecord* 
   const bool modal = action->code == ACTION_MODAL_DIALOG;
   const auto* dialog = static_cast<const ModalDialogAction*>(action->data);
   const auto* nested = static_cast<const NestedSheetAction*>(action->data);
+  // A dialog the step before opened by itself: its Cancel undoes that step.
+  const bool undoOnCancel = sheet->undoOnCancel && dlg_IsSnapshotValid(&sheet->beforeChange);
+  sheet->undoOnCancel = 0;
+  state->dialogAnswer = 0;
   if (modal) {
     const int check = PreCheck(context, state, dialog);
     if (check != 1) return check == 2 ? 1 : 0;
@@ -135,6 +141,7 @@ int ctl_OpenPageDialog(HWND page, MessageContext* context, const ControlRecord* 
     const INT_PTR answer = DialogBoxParamW(dlg_GetResourceModule(), dialog->descriptor->templateId, page,
                                            dialog->descriptor->procedure, reinterpret_cast<LPARAM>(inner));
     ran = answer != -1 ? 1 : 0;
+    state->dialogAnswer = static_cast<int32_t>(answer);
   } else {
     ran = RunNestedSheet(page, state, inner, nested);
   }
@@ -144,7 +151,13 @@ int ctl_OpenPageDialog(HWND page, MessageContext* context, const ControlRecord* 
     return 0;
   }
   state->applyDone = 0;
-  const int copied = dlg_CopySnapshot(&sheet->working, &inner->working);
+  const bool undo = undoOnCancel && modal && state->dialogAnswer == IDCANCEL;
+  // The fax list is the dialog's either way: the step before never changes it.
+  int copied = dlg_CopySnapshot(&sheet->working, &inner->working);
+  if (copied && undo) {
+    prv_CopySettingsBuffer(sheet->working.settings, sheet->beforeChange.settings, 0);
+    std::memcpy(sheet->working.device, sheet->beforeChange.device, sizeof(DeviceBuffer));
+  }
   dlg_FreeSheetContext(&inner);
   if (!copied) return 0;
   ctl::SheetNotice again(page, PSN_SETACTIVE);

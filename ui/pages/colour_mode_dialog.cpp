@@ -25,10 +25,10 @@ namespace {
 constexpr uint32_t Tag(uint16_t id) { return pg_Tag(id); }
 
 constexpr uint16_t kLayoutMode = 321, kCreep = 1328, kCreepMethod = 465, kCreepSheets = 4364,
-                   kSheetsPerSet = 323;
-constexpr int32_t kDetailedMode = 2;
+                   kSheetsPerSet = 323, kFoldStyle = 446;
+constexpr int32_t kDetailedMode = 2, kSplitIntoSets = 2;
 constexpr uint32_t kFeatureCreepMethod = static_cast<uint32_t>(-65491);
-constexpr UINT kCreepCaption = 1814;
+constexpr UINT kCreepCaption = 1814, kCreepCaptionOne = 1816, kCreepCaptionWhole = 1817;
 constexpr int kCaptionChars = 256;
 
 bool IsActivation(UINT message, LPARAM lParam) { return ctl::IsNotify(message, lParam, PSN_SETACTIVE); }
@@ -39,6 +39,7 @@ bool IsStateMessage(UINT message, LPARAM lParam) {
 }  // namespace
 
 const int32_t kLayoutModeControls[5] = {1498, 1504, 1531, 1508, 1503};
+constexpr int32_t kSetsText = 1503;
 
 namespace {
 
@@ -49,6 +50,11 @@ void ShowByMode(HWND page, SettingsBuffer* settings, DeviceBuffer* device) {
   if (!ddm_GetIntValue(kLayoutMode, settings, device, &mode)) return;
   const int16_t state = mode == kDetailedMode ? DISP_SHOW : DISP_HIDE;
   for (int32_t id : kLayoutModeControls) ctl_SetWindowState(GetDlgItem(page, id), state);
+  // The sets' value text is shown with the booklet, usable as Sheets per Set is.
+  int16_t sets = DISP_SHOW;
+  int32_t detail = 0;
+  if (state == DISP_SHOW && dlg_GetItemDisplayState(page, kSheetsPerSet, &sets, &detail) && sets != DISP_SHOW)
+    ctl_SetWindowState(GetDlgItem(page, kSetsText), sets);
 }
 
 // The dialog's opening (its activation): the controls' own handling first
@@ -90,15 +96,18 @@ int32_t pg16_CaptionHandler(MessageContext* context, UINT message, WPARAM wParam
                             const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
   // The creep is worked out for the sheets of one set, so the caption names
-  // the set as Sheets per Set has it; the device's creep sheets only when the
-  // set cannot be read.
-  int32_t sheets = 0;
+  // the set as Sheets per Set has it (one sheet by its own words); the
+  // device's creep sheets only when the set cannot be read. A booklet not
+  // split into sets is one set of all its sheets: the caption names no count.
+  int32_t sheets = 0, style = kSplitIntoSets;
   if (IsStateMessage(message, lParam) &&
       (ddm_GetIntValue(kSheetsPerSet, context->settings, context->device, &sheets) ||
        ddm_GetIntValue(kCreepSheets, context->settings, context->device, &sheets))) {
     WCHAR format[kCaptionChars] = {};
     WCHAR caption[kCaptionChars] = {};
-    if (LoadStringW(dlg_GetResourceModule(), kCreepCaption, format, kCaptionChars) > 0) {
+    ddm_GetIntValue(kFoldStyle, context->settings, context->device, &style);
+    const UINT id = style != kSplitIntoSets ? kCreepCaptionWhole : sheets == 1 ? kCreepCaptionOne : kCreepCaption;
+    if (LoadStringW(dlg_GetResourceModule(), id, format, kCaptionChars) > 0) {
       wsprintfW(caption, format, sheets, sheets * 4);
       SetDlgItemTextW(context->window, record->controlId, caption);
     }

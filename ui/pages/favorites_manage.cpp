@@ -182,10 +182,12 @@ int CheckRowName(MessageContext* context, bool tell) {
   if (!row || !edit || !IsWindowEnabled(edit)) return 1;
   WCHAR name[kNameChars + 2] = {};
   GetWindowTextW(edit, name, kNameChars + 2);
+  const bool blank = uiu_BlankOnly(name);
+  uiu_TrimBlanks(name);
   bool duplicate = false;
   for (int i = 0; i < RowCount(context) && !duplicate; ++i)
-    duplicate = i != selected && RowAt(context, i) && lstrcmpW(RowAt(context, i)->name, name) == 0;
-  const bool valid = !duplicate && name[0] && uiu_AnsiByteLength(name) <= kNameChars &&
+    duplicate = i != selected && RowAt(context, i) && favui_SameName(RowAt(context, i)->name, name);
+  const bool valid = !duplicate && !blank && name[0] && uiu_AnsiByteLength(name) <= kNameChars &&
                      uiu_CheckTextChars(name, nullptr, nullptr, nullptr, nullptr, 0x102, 0) == 1;
   if (valid) {
     if (lstrcmpW(row->name, name) != 0) {
@@ -199,6 +201,8 @@ int CheckRowName(MessageContext* context, bool tell) {
   if (tell) {
     if (duplicate)
       ShowFormatted(context->window, MB_OK | MB_ICONWARNING, IDS_DUPLICATE, Word(IDS_NAME_FIELD).c_str(), name);
+    else if (blank)
+      uiu_ShowBlankOnly(context->window, Word(IDS_NAME_FIELD).c_str());
     else if (!name[0] || uiu_AnsiByteLength(name) > kNameChars ||
              !uiu_ShowRefusedChar(context->window, Word(IDS_NAME_FIELD).c_str(), name, nullptr, nullptr, nullptr,
                                   nullptr))
@@ -511,7 +515,7 @@ int32_t favui_ImportButtonHandler(MessageContext* context, UINT message, WPARAM 
   const FavoriteRow* added = RowAt(context, last);
   bool duplicate = false;
   for (int i = 0; added && i < last && !duplicate; ++i)
-    duplicate = RowAt(context, i) && lstrcmpW(RowAt(context, i)->name, added->name) == 0;
+    duplicate = RowAt(context, i) && favui_SameName(RowAt(context, i)->name, added->name);
   Select(context, last);
   ShowRow(context, f);
   if (duplicate) {

@@ -182,11 +182,13 @@ void DuplicateMessage(HWND window, int field, const WCHAR* name) {
 }
 
 // A refused name or comment whose length fits is refused for a character,
-// which the warning names; any other refusal gets the length message.
-void RefusalMessage(HWND window, int field, int max, const WCHAR* text, const int* single) {
+// which the warning names; any other refusal gets the length message with
+// the lengths the field takes.
+void RefusalMessage(HWND window, int field, int min, int max, const WCHAR* text, const int* single) {
   const int bytes = uiu_AnsiByteLength(text);
-  if (bytes < 1 || bytes > max || !uiu_ShowRefusedChar(window, Word(field).c_str(), text, single, kDouble, nullptr, nullptr))
-    LengthMessage(window, field, 1, max);
+  if (bytes < min || bytes > max ||
+      !uiu_ShowRefusedChar(window, Word(field).c_str(), text, single, kDouble, nullptr, nullptr))
+    LengthMessage(window, field, min, max);
 }
 
 bool NameCharsValid(const WCHAR* name, uint32_t flags, bool withSets) {
@@ -371,10 +373,12 @@ void FillSelector(MessageContext* context, FavoritesUiState* f, bool otherContro
     GlobalFree(loaded);
     if (!read) return;
   }
+  // Each entry is known by its favorite's number, never by the list's own
+  // entry: the dialogs over the page free and rebuild that list.
   for (int i = 0; i < EntryCount(f); ++i) {
     FavoriteEntry* e = EntryAt(f, i);
     const LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e->name));
-    if (at >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(e));
+    if (at >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(e->number));
   }
   SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
   TakeComment(f, context->window, chosen->comment);
@@ -508,10 +512,14 @@ void ApplySelected(MessageContext* context, FavoritesUiState* f, const ControlRe
   dlg_QueueRefresh(context, 0, nullptr, nullptr);
 }
 
+// An entry of the selector is drawn from the favorite of its number as the
+// list holds it now: one a dialog over the page deleted is drawn no more,
+// until the page fills the box again.
 void DrawSelectorItem(MessageContext* context, FavoritesUiState* f, const DRAWITEMSTRUCT* item) {
-  if (!item || item->itemID == static_cast<UINT>(-1)) return;
-  const auto* entry = reinterpret_cast<const FavoriteEntry*>(item->itemData);
-  if (!entry || item->itemData == static_cast<ULONG_PTR>(CB_ERR)) return;
+  if (!item || item->itemID == static_cast<UINT>(-1) || item->itemData == static_cast<ULONG_PTR>(CB_ERR)) return;
+  const int at = FirstWithNumber(f, static_cast<DWORD>(item->itemData));
+  if (at < 0) return;
+  const FavoriteEntry* entry = EntryAt(f, at);
   WCHAR text[kEntryNameChars + kWordChars] = {};
   favui_SelectorText(Word(IDS_MODIFIED).c_str(), entry->name, f->modified, (item->itemState & ODS_COMBOBOXEDIT) != 0,
                      text, static_cast<int>(std::size(text)));
@@ -777,8 +785,11 @@ int32_t favui_SaveButtonHandler(MessageContext* context, UINT message, WPARAM wP
     if (!f) return 0;
     const int at = SettingOr(context->settings, context->device, kSelected, 0);
     const FavoriteEntry* chosen = EntryAt(f, at);
-    lstrcpynW(f->proposedName, chosen && chosen->flag != kPresetFlag ? chosen->name : TEXT(""), kNameChars + 1);
-    lstrcpynW(f->comment, chosen && chosen->comment ? chosen->comment : TEXT(""), kCommentBuffer);
+    // A user favorite is saved again under its name and comment; a preset's
+    // settings become a new favorite, with a name and comment of its own.
+    const bool own = chosen && chosen->flag != kPresetFlag;
+    lstrcpynW(f->proposedName, own ? chosen->name : TEXT(""), kNameChars + 1);
+    lstrcpynW(f->comment, own && chosen->comment ? chosen->comment : TEXT(""), kCommentBuffer);
     SheetState* s = dlg_GetSheetState(context->window);
     if (uiu_HasDriverFeature(s, kFeatureSkipValidation)) dlg_SetSkipValidation(s, 1);
   }
@@ -789,7 +800,7 @@ namespace {
 
 bool IsPresetEntryName(FavoritesUiState* f, const WCHAR* name) {
   for (int i = 0; i < EntryCount(f); ++i)
-    if (EntryAt(f, i)->flag == kPresetFlag && lstrcmpW(EntryAt(f, i)->name, name) == 0) return true;
+    if (EntryAt(f, i)->flag == kPresetFlag && favui_SameName(EntryAt(f, i)->name, name)) return true;
   return false;
 }
 
@@ -825,16 +836,22 @@ int32_t favui_SaveNameHandler(MessageContext* context, UINT message, WPARAM wPar
   WCHAR name[kNameChars + 2] = {};
   GetWindowTextW(combo, name, kNameChars + 2);
   const bool preset = IsPresetEntryName(f, name);
-  const bool valid = !preset && uiu_AnsiByteLength(name) <= kNameChars && NameCharsValid(name, 0x202, true);
+  const bool blank = uiu_BlankOnly(name);
+  const bool valid = !preset && !blank && uiu_AnsiByteLength(name) <= kNameChars && NameCharsValid(name, 0x202, true);
   if (valid) {
     lstrcpynW(f->proposedName, name, kNameChars + 1);
+    uiu_TrimBlanks(f->proposedName);
     return 0;
   }
   if (killFocus) {
-    if (preset)
+    if (preset) {
+      uiu_TrimBlanks(name);  // the name as it is taken
       DuplicateMessage(context->window, IDS_NAME_FIELD, name);
-    else
-      RefusalMessage(context->window, IDS_NAME_FIELD, kNameChars, name, kNameSingle);
+    } else if (blank) {
+      uiu_ShowBlankOnly(context->window, Word(IDS_NAME_FIELD).c_str());
+    } else {
+      RefusalMessage(context->window, IDS_NAME_FIELD, 1, kNameChars, name, kNameSingle);
+    }
     SetWindowTextW(combo, f->proposedName);
     SetFocus(combo);
     return 0;
@@ -863,7 +880,7 @@ int32_t favui_SaveCommentHandler(MessageContext* context, UINT message, WPARAM w
     if (CommentValid(comment)) {
       lstrcpynW(f->comment, comment, kCommentBuffer);
     } else {
-      RefusalMessage(context->window, IDS_COMMENT_FIELD, kCommentChars, comment, kCommentSingle);
+      RefusalMessage(context->window, IDS_COMMENT_FIELD, 0, kCommentChars, comment, kCommentSingle);
       SetWindowTextW(edit, f->comment);
       SetFocus(edit);
       return message == UM_VALIDATE_CONTROL ? 1 : 0;
@@ -923,7 +940,7 @@ int32_t favui_SaveOkHandler(MessageContext* context, UINT message, WPARAM wParam
   // A favorite of the same name: a preset stops the save, a user favorite is replaced.
   for (int i = 0; i < EntryCount(f); ++i) {
     FavoriteEntry* e = EntryAt(f, i);
-    if (lstrcmpW(e->name, f->proposedName) != 0) continue;
+    if (!favui_SameName(e->name, f->proposedName)) continue;
     if (e->flag == kPresetFlag) return 0;
     const auto it = std::find(order.begin(), order.end(), static_cast<uint16_t>(e->number));
     if (it != order.end()) {
@@ -953,4 +970,13 @@ INT_PTR CALLBACK favui_SaveDialogProc(HWND window, UINT message, WPARAM wParam, 
 }
 INT_PTR CALLBACK favui_ManageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return dlg_RunPageProcedure(window, message, wParam, lParam, 36, PAGE_KIND_DIALOG, nullptr, 0);
+}
+
+bool favui_SameName(const WCHAR* a, const WCHAR* b) {
+  WCHAR left[kEntryNameChars + 1] = {}, right[kEntryNameChars + 1] = {};
+  lstrcpynW(left, a ? a : TEXT(""), kEntryNameChars + 1);
+  lstrcpynW(right, b ? b : TEXT(""), kEntryNameChars + 1);
+  uiu_TrimBlanks(left);
+  uiu_TrimBlanks(right);
+  return lstrcmpW(left, right) == 0;
 }

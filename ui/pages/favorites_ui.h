@@ -77,6 +77,9 @@ void favui_SelectorText(const WCHAR* prefix, const WCHAR* name, int modified, in
 int32_t favui_SelectionAfterManage(int32_t position, const DWORD* listNumbers, int32_t listCount,
                                    const int32_t* deleted, int32_t deletedCount, const DWORD* rowNumbers,
                                    int32_t rowCount);
+// Whether two favorite names are one: compared without the blanks at their
+// ends ("Standard " is the preset "Standard").
+bool favui_SameName(const WCHAR* a, const WCHAR* b);
 // The name proposed as an export file's name: the text without \ / : , ; * ? " < > |.
 void favui_ExportFileName(const WCHAR* name, WCHAR* out, int capacity);
 

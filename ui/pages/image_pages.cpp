@@ -37,7 +37,8 @@ namespace {
 constexpr uint16_t kColourMatching = 293, kMethod = 23, kIntent = 390, kJobType = 334, kBindingShift = 267,
                    kShiftBothSides = 1283;
 constexpr uint16_t kPaperSize = 8, kOrientation = 7, kBinding = 328, kDirection = 437, kPlacement = 459;
-constexpr uint16_t kPosition = 382;
+constexpr uint16_t kPosition = 382, kLayout = 321;
+constexpr int32_t kBookletLayout = 2;
 constexpr int32_t kStoredJobType = 5;
 constexpr uint32_t kFeatureOpensText = 0x20;
 constexpr int kAllowedSizesEntry = 34;
@@ -336,7 +337,13 @@ int32_t pg20_DirectionTextHandler(MessageContext* context, UINT message, WPARAM 
     id = pg20_DirectionTextId(binding, uiu_HasDriverFeature(dlg_GetSheetState(context->window), kFeatureOpensText));
   if (id == ID_NONE) return 0;
   ValueTextInfo copy{VALUE_TEXT_STRING, static_cast<uint64_t>(id)};
-  return Chain(context, message, wParam, lParam, record, &copy);
+  const int32_t result = Chain(context, message, wParam, lParam, record, &copy);
+  // It reads the booklet's direction: grey with the direction's list while
+  // the layout is no booklet.
+  int32_t layout = 0;
+  if (Read(context, kLayout, &layout))
+    EnableWindow(GetDlgItem(context->window, record->controlId), layout == kBookletLayout ? TRUE : FALSE);
+  return result;
 }
 
 int32_t pg20_PictureHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,

@@ -12,8 +12,10 @@
 #include "ui/pages/custom_size_dialog.h"
 #include "ui/pages/main_pages.h"
 #include "ui/pages/page_number_lists.h"
+#include "ui/pages/page_records.h"
 #include "ui/pages/page_tables.h"
 #include "ui/pages/sheet_pages.h"
+#include "ui/sheet/sheet_context.h"
 #include "ui/sheet/summary_label.h"
 
 namespace {
@@ -117,9 +119,28 @@ const ControlRecord kPage10Records[] = {
 
 // ---------------------------------------------------------------- dialog 21 (534)
 
+constexpr uint16_t kInterposer = 4110;
+constexpr int32_t kInsertTrayNote = 1574;
+constexpr UINT kNoInterposerText = 9470;
+
+// The insert tray is the interposer's: without it the list is grey, and the
+// note under it says why (it stayed grey without a word). With the
+// interposer the note is hidden.
+int32_t InsertTrayNoteHandler(MessageContext* context, UINT message, WPARAM, LPARAM lParam,
+                              const ControlRecord* record, const void*) {
+  if (!context || !record || !pg_IsShowMessage(message, lParam)) return 0;
+  HWND note = GetDlgItem(context->window, record->controlId);
+  const bool missing = pg_SettingOr(context, kInterposer, 1) == 0;
+  WCHAR text[256] = {};
+  if (missing && LoadStringW(dlg_GetResourceModule(), kNoInterposerText, text, 256) > 0) SetWindowTextW(note, text);
+  ctl_SetWindowState(note, missing ? DISP_SHOW : DISP_HIDE);
+  return 0;
+}
+
 const ControlRecord kPage21Records[] = {
     {1558, 1, kSetting332, CTL_COMBO, nullptr, &kValues, 1557, 9006, nullptr},
     {1560, 1, kSetting333, CTL_COMBO, nullptr, &kValues, 1559, 9007, nullptr},
+    {kInsertTrayNote, 0, nullptr, CTL_NONE, InsertTrayNoteHandler, nullptr, ID_NONE, ID_NONE, nullptr},
     {1562, 1, kSetting388, CTL_COMBO, nullptr, &kValues, 1561, 9082, nullptr},
     {1556, 0, nullptr, CTL_PICTURE, pic_PrinterPictureHandler, &kPrinterPicture, ID_NONE, ID_NONE, nullptr},
     {1572, 1, kSetting332, CTL_FILENAME_TEXT, ill_VisibilityHandler, &kGenericVisibility, ID_NONE, ID_NONE, nullptr},

@@ -153,6 +153,9 @@ int pg_ConfirmSourceValue(MessageContext* context, const ControlRecord* record, 
   if (!ddm_GetIntValue(functionId, context->settings, context->device, &current)) return 0;
   if (current == value) return 1;
 
+  // The list is the sheet's, shared with every window, which may rebuild it
+  // while the question waits: nothing of it is read after the answer.
+  const auto type = static_cast<uint16_t>(list->valueType);
   WCHAR* text = nullptr;
   uiu_FormatResourceString(nullptr, &text, kMessageChars, static_cast<UINT>(messageId),
                            list->caption ? list->caption : TEXT(""),
@@ -164,7 +167,6 @@ int pg_ConfirmSourceValue(MessageContext* context, const ControlRecord* record, 
   if (answer != IDYES) return 1;
 
   uint8_t cell[8] = {};
-  const auto type = static_cast<uint16_t>(list->valueType);
   if (!ddm_StoreByType(cell, type, static_cast<uint64_t>(static_cast<uint32_t>(value))) ||
       ddm_SetValue(functionId, context->settings, context->device, type, ddm_ValueLength(cell, type, -1), cell) !=
           ITEM_OK)
@@ -210,7 +212,11 @@ int32_t pg_FinishingDialogButtonHandler(MessageContext* context, UINT message, W
     } else if (dlg_IsInRefreshList(context, kPunch)) {
       open = SettingOr(context, kPunch, 0) == 5;
     }
-    if (open) PostMessageW(context->window, WM_COMMAND, MAKEWPARAM(record->controlId, BN_CLICKED), 0);
+    if (open) {
+      // Its Cancel undoes the pick that opened it.
+      if (SheetContext* sheet = dlg_GetSheetContext(context->window)) sheet->undoOnCancel = 1;
+      PostMessageW(context->window, WM_COMMAND, MAKEWPARAM(record->controlId, BN_CLICKED), 0);
+    }
   } else if (message == WM_COMMAND) {
     pg_SkipValidationOnCommand(dlg_GetSheetState(context->window));
   }
@@ -286,8 +292,12 @@ int32_t pg_PaperComboHandler(MessageContext* context, UINT message, WPARAM wPara
                              const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
   if (message == UM_REFRESH_CONTROL && record->controlId == 1006 && dlg_IsInRefreshList(context, kPaperSize) &&
-      (SettingOr(context, kPaperSize, 0) & 0xFFFF) == kCustomPaper)
+      (SettingOr(context, kPaperSize, 0) & 0xFFFF) == kCustomPaper) {
+    // The custom size's Cancel undoes the pick that opened it (Ledger, then
+    // Custom, then Cancel kept the custom size and lost Ledger).
+    if (SheetContext* sheet = dlg_GetSheetContext(context->window)) sheet->undoOnCancel = 1;
     PostMessageW(context->window, UM_DEFERRED_COMMAND, 1006, 0);
+  }
   if (message == UM_DEFERRED_COMMAND) {
     const ControlRecord* button = dlg_FindControl(context->window, context->page, kCustomSizeButton);
     if (button)

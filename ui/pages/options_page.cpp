@@ -78,8 +78,9 @@ const int kTextAllowedDouble[] = {9222, ID_NONE};
 const TextCharSets kTextChars{kTextAllowed, kTextAllowedDouble, nullptr, nullptr, 738};
 // Taken as typed: a text longer than the header holds is refused by its
 // length when the field is left, never cut to fit.
-const NumberEditInfo kHeaderTextInfo{EDIT_EMPTY_OK | EDIT_WHOLE_TEXT, kHeaderTextChars, &kTextChars, nullptr,
-                                     EDIT_CHECK_ON_KILLFOCUS, nullptr};
+// A text of blanks is no header text.
+const NumberEditInfo kHeaderTextInfo{EDIT_EMPTY_OK | EDIT_NOT_BLANK | EDIT_WHOLE_TEXT, kHeaderTextChars, &kTextChars,
+                                     nullptr, EDIT_CHECK_ON_KILLFOCUS, nullptr};
 const EditControlInfo kHeaderTextEdit{&kHeaderTextInfo, nullptr};
 const NumberFormat kWhole{0, 0};
 const NumberEditInfo kNumberInfo{EDIT_NUMERIC, 5, nullptr, &kWhole, EDIT_CHECK_ON_LEAVE, nullptr};

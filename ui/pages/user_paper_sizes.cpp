@@ -402,7 +402,8 @@ int CheckName(HWND dialog, PaperSlotEntry* first, const SheetState* state) {
   WCHAR text[kTypedChars + 1] = {};
   GetDlgItemTextW(dialog, IDC_NAME, text, kTypedChars + 1);
   PaperSlotEntry* slot = SlotAt(first, Selected(dialog));
-  if (NameAllowed(text) && uiu_AnsiByteLength(text) <= kUserNameChars) {
+  const bool blank = uiu_BlankOnly(text);
+  if (!blank && NameAllowed(text) && uiu_AnsiByteLength(text) <= kUserNameChars) {
     SendDlgItemMessageW(dialog, IDC_NAME, EM_EMPTYUNDOBUFFER, 0, 0);
     KeepCheckedName(first, slot);
     return 1;
@@ -412,7 +413,10 @@ int CheckName(HWND dialog, PaperSlotEntry* first, const SheetState* state) {
   // A name of a fitting length is refused for a character, which the warning
   // names; otherwise "Name must be within 1 - 14 characters (up to 14 single-byte
   // or 7 double-byte characters)."
-  if (ChecksWait wait(first); uiu_AnsiByteLength(text) > kUserNameChars ||
+  // A name of blanks, which the list would show as none, is refused as such.
+  if (ChecksWait wait(first); blank) {
+    uiu_ShowBlankOnly(dialog, name);
+  } else if (uiu_AnsiByteLength(text) > kUserNameChars ||
                                !uiu_ShowRefusedChar(dialog, name, text, kNameSingleByteSets, kNameDoubleByteSets,
                                                     nullptr, nullptr)) {
     WCHAR* message = nullptr;

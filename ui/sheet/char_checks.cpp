@@ -219,6 +219,37 @@ int uiu_FindRefusedChar(const WCHAR* text, const int* allowedSingle, const int* 
   return -1;
 }
 
+namespace {
+bool IsBlank(WCHAR c) { return c == ' ' || c == '\t' || c == 0x3000; }
+}  // namespace
+
+bool uiu_BlankOnly(const WCHAR* text) {
+  if (!text || !text[0]) return false;
+  for (; *text; ++text)
+    if (!IsBlank(*text)) return false;
+  return true;
+}
+
+void uiu_TrimBlanks(WCHAR* text) {
+  if (!text) return;
+  int from = 0, to = lstrlenW(text);
+  while (from < to && IsBlank(text[from])) ++from;
+  while (to > from && IsBlank(text[to - 1])) --to;
+  for (int i = from; i < to; ++i) text[i - from] = text[i];
+  text[to - from] = 0;
+}
+
+void uiu_ShowBlankOnly(HWND window, const WCHAR* caption) {
+  constexpr UINT kBlankOnlyText = 7643;  // "%1s cannot be made of blanks only: ..."
+  constexpr int kMessageChars = 256;
+  WCHAR* message = nullptr;
+  uiu_FormatResourceString(nullptr, &message, kMessageChars, kBlankOnlyText, caption ? caption : TEXT(""));
+  if (message) {
+    uiu_ShowSheetMessage(window, MB_ICONWARNING, kNoResourceId, message);
+    GlobalFree(message);
+  }
+}
+
 void uiu_ShowRefusedHiddenChar(HWND window, const WCHAR* caption) {
   constexpr UINT kHiddenCharText = 755;  // "%1s cannot hold a character typed. ..."
   constexpr int kMessageChars = 256;

@@ -52,6 +52,16 @@ int uiu_ShowRefusedChar(HWND window, const WCHAR* caption, const WCHAR* text, co
 // password): it names the field only, never the character (string 755).
 void uiu_ShowRefusedHiddenChar(HWND window, const WCHAR* caption);
 
+// Whether a text holds characters and every one is a blank (a space, a tab,
+// an ideographic space): a name of blanks names nothing a person can see.
+bool uiu_BlankOnly(const WCHAR* text);
+// Takes the blanks off the two ends of a text, in place: names are compared
+// and kept without them ("Standard " is "Standard").
+void uiu_TrimBlanks(WCHAR* text);
+// The warning that a field (named by `caption`) takes no text of blanks
+// only: resource string 7643, caption 265.
+void uiu_ShowBlankOnly(HWND window, const WCHAR* caption);
+
 // A new GlobalAlloc byte table from the hexadecimal numbers of the resource
 // strings `ids` (each read with at most 255 characters), ended by four zero
 // bytes; null when the joined text exceeds 264 characters or memory is short.

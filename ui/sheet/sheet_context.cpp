@@ -69,6 +69,7 @@ void dlg_FreeSnapshots(SheetContext* context) {
   dlg_FreeSnapshot(&context->working);
   dlg_FreeSnapshot(&context->opening);
   dlg_FreeSnapshot(&context->applied);
+  dlg_FreeSnapshot(&context->beforeChange);
 }
 
 SheetContext* dlg_CreateSheetContext(HWND sheetWindow, SheetState* state, const SettingsSnapshot* initial,

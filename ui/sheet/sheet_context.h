@@ -193,8 +193,14 @@ uint32_t dlg_GetLocaleMeasure(SheetState* state);
 void dlg_ResetUnit(SheetState* state);
 void dlg_SetUnit(SheetState* state, uint32_t unit);
 // The length unit of the page just shown (`activePage`): the one chosen there
-// before while the sheet is open, else the user's measurement system's.
+// before, else the user's measurement system's.
 void dlg_ActivatePageUnit(SheetState* state);
+// The units a person chose on the pages and dialogs of earlier sheets, read
+// from the per-user printer key when the sheet opens; stored there again by
+// the sheet's OK when a choice changed (a Cancel stores nothing), so that a
+// page opens in the unit chosen until the person chooses another. 1 ok.
+int dlg_LoadChosenUnits(SheetState* state);
+int dlg_StoreChosenUnits(SheetState* state);
 uint16_t dlg_GetSavedValue(SheetState* state);
 void dlg_SetSavedValue(SheetState* state, uint16_t value);
 uint16_t dlg_GetDialogTitleId(SheetState* state);

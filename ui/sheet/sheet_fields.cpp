@@ -6,7 +6,9 @@
 
 #include "core/account_component.h"
 #include "core/ddd_reader.h"
+#include "core/byte_access.h"
 #include "core/settings_blocks.h"
+#include "core/user_store.h"
 #include "ui/sheet/driver_help.h"
 #include "ui/sheet/sheet_context.h"
 
@@ -77,12 +79,50 @@ void dlg_SetUnit(SheetState* state, uint32_t unit) {
 }
 void dlg_ActivatePageUnit(SheetState* state) {
   if (!state) return;
-  // A unit a person chose on a page or dialog is the one it opens with again
-  // while the sheet is open; elsewhere the user's measurement system.
+  // A unit a person chose on a page or dialog is the one it opens with again,
+  // in this sheet and the next ones; elsewhere the user's measurement system.
   const uint64_t bit = PageBit(state);
   state->unit = state->unitChosen & bit ? ((state->unitInches & bit) ? 1 : 0)
                                         : (state->localeMeasure == MEASURE_US ? 1 : 0);
 }
+namespace {
+// REG_BINARY, 16 bytes: the pages with a unit chosen, and those of them in
+// inches, each a little-endian 64-bit mask of page numbers.
+constexpr WCHAR kChosenUnitsValue[] = TEXT("Length Units");
+constexpr DWORD kChosenUnitsSize = 16;
+}  // namespace
+
+int dlg_LoadChosenUnits(SheetState* state) {
+  if (!state || !state->printer || !state->model) return 0;
+  uint8_t bytes[kChosenUnitsSize] = {};
+  DWORD size = sizeof bytes, type = 0;
+  if (usr_ReadValue(state->printer, state->model, bytes, &size, &type, nullptr, kChosenUnitsValue) != 0) return 1;
+  const ByteSpan stored(bytes, size);
+  uint32_t chosen[2] = {}, inches[2] = {};
+  if (type != REG_BINARY || size != kChosenUnitsSize || !stored.U32(0, chosen[0]) || !stored.U32(4, chosen[1]) ||
+      !stored.U32(8, inches[0]) || !stored.U32(12, inches[1]))
+    return 1;  // not ours: the user's measurement system everywhere
+  state->unitChosen = state->unitChosenStored = chosen[0] | uint64_t{chosen[1]} << 32;
+  state->unitInches = state->unitInchesStored = (inches[0] | uint64_t{inches[1]} << 32) & state->unitChosen;
+  return 1;
+}
+
+int dlg_StoreChosenUnits(SheetState* state) {
+  if (!state || !state->printer || !state->model) return 0;
+  const uint64_t inches = state->unitInches & state->unitChosen;
+  if (state->unitChosen == state->unitChosenStored && inches == state->unitInchesStored) return 1;
+  uint8_t bytes[kChosenUnitsSize] = {};
+  for (int i = 0; i < 8; ++i) {
+    bytes[i] = static_cast<uint8_t>(state->unitChosen >> (8 * i));
+    bytes[8 + i] = static_cast<uint8_t>(inches >> (8 * i));
+  }
+  if (!usr_WriteValue(state->printer, state->model, bytes, sizeof bytes, REG_BINARY, nullptr, kChosenUnitsValue))
+    return 0;
+  state->unitChosenStored = state->unitChosen;
+  state->unitInchesStored = inches;
+  return 1;
+}
+
 uint16_t dlg_GetSavedValue(SheetState* state) { return state ? state->savedValue : 0; }
 void dlg_SetSavedValue(SheetState* state, uint16_t value) {
   if (state) state->savedValue = value;

@@ -392,6 +392,7 @@ LONG psh_SheetWorker(int kind, PROPSHEETUI_INFO* info, LPARAM lParam, void* head
       }
       dlg_LoadFeatureFlags(state);
       dlg_ReadLocaleMeasure(state);
+      dlg_LoadChosenUnits(state);
       dlg_ClearOpenCheckDone(state);
       dlg_ProbeUserInfoComponent(state);
       const int productKind = ddd_GetProductKind(state->model->main);
@@ -464,6 +465,7 @@ LONG psh_SheetWorker(int kind, PROPSHEETUI_INFO* info, LPARAM lParam, void* head
       SheetState* state = sheet->state;
       if (kind == PSH_DOCUMENT && smon_IsOn(state, sheet->working.settings, sheet->working.device))
         smon_Unregister(state->printer, state->model);
+      if (state->resultSet) dlg_StoreChosenUnits(state);
       favui_SaveAndRelease(state, sheet->working.settings, sheet->working.device, state->resultSet);
       psh_FreeSheet(sheet);
       info->UserData = 0;

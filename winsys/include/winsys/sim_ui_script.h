@@ -40,6 +40,7 @@ struct UiStep {
   int position = 0;
   int bar = SB_CTL;
   bool back = false;
+  bool alt = false;  // Key: pressed with Alt held (Alt+letter: the control that underlines it)
   DWORD milliseconds = 0;
   std::function<void(HWND window)> check;
 };
@@ -52,6 +53,7 @@ WINSYS_API UiStep Type(int control, const std::u16string& text);
 WINSYS_API UiStep Select(int control, int index);
 WINSYS_API UiStep Select(int control, const std::u16string& text);
 WINSYS_API UiStep Key(UINT virtualKey);
+WINSYS_API UiStep AltKey(UINT virtualKey);
 WINSYS_API UiStep Scroll(int control, int code, int position = 0);
 WINSYS_API UiStep Tab(bool back = false);
 WINSYS_API UiStep Ok();

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -307,7 +308,23 @@ HMODULE LoadBuiltin(BuiltinModule* b, DWORD flags) {
   return AddReference(m, flags);
 }
 
-HMODULE LoadHostFile(const std::string& host, const u16string& windowsPath, DWORD flags) {
+// The file a module's mapping is named by: the host file itself, not a link
+// to it. A module placed in the simulated system folder is a link into the
+// build tree, and the folder goes with the test's world; the host loader
+// keeps the first name it opened a file by (the same file by another link
+// maps to the same place), and the sanitizers' reports read each function's
+// name from the file of that name, so a name that outlives every world is
+// what lets a report name the module's functions after its first test.
+std::string MappedName(const std::string& host) {
+  char* real = realpath(host.c_str(), nullptr);
+  if (!real) return host;
+  std::string name(real);
+  free(real);
+  return name;
+}
+
+HMODULE LoadHostFile(const std::string& linkedHost, const u16string& windowsPath, DWORD flags) {
+  const std::string host = MappedName(linkedHost);
   int mode = RTLD_NOW | RTLD_LOCAL;
 #ifdef TOLV_SANITIZED
   // Sanitizer reports name the functions of unloaded libraries as "<unknown

@@ -393,6 +393,65 @@ void FocusControl(HWND dlg, HWND c) {
   MoveDefault(dlg, c);
 }
 
+// The letter a control's text underlines ("&Printer's own fonts": P), or 0.
+// "&&" is an ampersand shown, no mark.
+WCHAR MnemonicOf(HWND c) {
+  WCHAR text[256] = {};
+  GetWindowTextW(c, text, 256);
+  for (int i = 0; text[i]; ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return text[i + 1];
+  }
+  return 0;
+}
+
+WCHAR Upper(WCHAR c) {
+  return static_cast<WCHAR>(reinterpret_cast<ULONG_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(c)))));
+}
+
+bool Usable(HWND c) {
+  const DWORD s = StyleOf(c);
+  return (s & WS_VISIBLE) && !(s & WS_DISABLED);
+}
+
+// A letter pressed with Alt, or alone where the focused control takes no
+// characters: the next usable control after the focus whose text underlines
+// it takes the focus; a button is pressed too (a check box toggles, a radio
+// button is chosen), and a label or group box hands the focus to the first
+// control after it that is neither. False when no control underlines it.
+bool PressMnemonic(HWND dlg, WCHAR letter) {
+  if (!letter || letter == ' ' || letter < 0x20) return false;
+  std::vector<HWND> all;
+  Controls(dlg, all);
+  if (all.empty()) return false;
+  const auto focus = std::find(all.begin(), all.end(), GetFocus());
+  const size_t start = focus == all.end() ? all.size() - 1 : static_cast<size_t>(focus - all.begin());
+  const WCHAR wanted = Upper(letter);
+  for (size_t step = 1; step <= all.size(); ++step) {
+    HWND c = all[(start + step) % all.size()];
+    if (!Usable(c) || Upper(MnemonicOf(c)) != wanted) continue;
+    LRESULT code = SendMessageW(c, WM_GETDLGCODE, 0, 0);
+    if (code & DLGC_STATIC) {
+      size_t at = static_cast<size_t>(std::find(all.begin(), all.end(), c) - all.begin());
+      HWND next = nullptr;
+      for (size_t i = at + 1; i < all.size() && !next; ++i)
+        if (Usable(all[i]) && !(SendMessageW(all[i], WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) next = all[i];
+      if (!next) return true;
+      SendMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+      return true;
+    }
+    SendMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(c), TRUE);
+    if (code & (DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_RADIOBUTTON))
+      SendMessageW(c, BM_CLICK, 0, 0);
+    return true;
+  }
+  return false;
+}
+
 LRESULT DefaultDialogMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, const std::shared_ptr<DialogData>& d) {
   switch (msg) {
     case WM_NCDESTROY:
@@ -618,6 +677,13 @@ BOOL WINAPI IsDialogMessageW(HWND dlg, LPMSG m) {
         return TRUE;
       }
     }
+  }
+  if (m->message == WM_SYSCHAR || m->message == WM_CHAR) {
+    // A control that takes characters (an edit) keeps a letter typed
+    // without Alt; otherwise the letter is a control's mnemonic.
+    const LRESULT code = SendMessageW(m->hwnd, WM_GETDLGCODE, m->wParam, reinterpret_cast<LPARAM>(m));
+    const bool forControl = m->message == WM_CHAR && (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE));
+    if (!forControl && PressMnemonic(dlg, static_cast<WCHAR>(m->wParam))) return TRUE;
   }
   TranslateMessage(m);
   DispatchMessageW(m);

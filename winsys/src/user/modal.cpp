@@ -62,22 +62,24 @@ std::u16string ClassOf(HWND h) {
 }
 
 // A key stroke through the loop's dialog manager, as the loop itself would route it.
-void Press(HWND window, UINT vk) {
+// With `alt` the key goes down with Alt held: a system key, whose character
+// the dialog manager takes as a mnemonic.
+void Press(HWND window, UINT vk, bool alt = false) {
   HWND target = GetFocus();
   if (!target || (target != window && !IsChild(window, target))) target = window;
   MSG m{};
   m.hwnd = target;
-  m.message = WM_KEYDOWN;
+  m.message = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
   m.wParam = vk;
-  m.lParam = 1;
+  m.lParam = alt ? static_cast<LPARAM>(0x20000001) : 1;  // bit 29: Alt is down
   m.time = GetTickCount();
   if (!IsDialogMessageW(window, &m)) {
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }
   MSG up = m;
-  up.message = WM_KEYUP;
-  up.lParam = static_cast<LPARAM>(0xC0000001u);
+  up.message = alt ? WM_SYSKEYUP : WM_KEYUP;
+  up.lParam = static_cast<LPARAM>(alt ? 0xE0000001u : 0xC0000001u);
   if (IsWindow(up.hwnd) && !IsDialogMessageW(window, &up)) DispatchMessageW(&up);
 }
 
@@ -215,7 +217,9 @@ void Run(HWND window, UiStep& step) {
       return;
     }
     case Kind::Key:
-      Press(window, step.key);
+      SetKeyDown(VK_MENU, step.alt);
+      Press(window, step.key, step.alt);
+      SetKeyDown(VK_MENU, false);
       return;
     case Kind::Scroll: {
       HWND target = c;
@@ -380,6 +384,11 @@ UiStep Select(int control, const std::u16string& text) {
 UiStep Key(UINT virtualKey) {
   UiStep s = Make(UiStep::Kind::Key);
   s.key = virtualKey;
+  return s;
+}
+UiStep AltKey(UINT virtualKey) {
+  UiStep s = Key(virtualKey);
+  s.alt = true;
   return s;
 }
 UiStep Scroll(int control, int code, int position) {

@@ -1,0 +1,361 @@
+// A person's picks at the printing preferences: a choice in a list is taken
+// or refused with a box that names why, and a list offers no choice it would
+// refuse; a Cancel leaves the settings as they were before the step that
+// opened its dialog. What the sheet hands back is compared byte for byte
+// with what the settings core makes of the same changes.
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/device_buffer_load.h"
+#include "core/item_engine.h"
+#include "sheet_core.h"
+#include "ui_fixture.h"
+
+// Its own names, apart from the other sources of its unity batch.
+namespace sheet_picks_test {
+
+using namespace sheet_core;
+
+namespace {
+
+using winsys::sim::ScriptUi;
+using winsys::sim::UiStep;
+namespace ui = winsys::sim::ui;
+
+std::u16string Text(HWND window, int id) {
+  std::u16string text(512, u'\0');
+  text.resize(static_cast<size_t>(GetDlgItemTextW(window, id, &text[0], 512)));
+  return text;
+}
+UiStep ToTab(int tab) { return ui::Check([tab](HWND sheet) { PropSheet_SetCurSel(sheet, nullptr, tab); }); }
+// The window a check is handed: a dialog, or the current page of the sheet.
+HWND Window(HWND top, int id) { return GetDlgItem(top, id) ? top : CurrentPage(top); }
+bool Usable(HWND top, int id) { return IsWindowEnabled(GetDlgItem(Window(top, id), id)) != FALSE; }
+// Every entry a combo box holds, in order.
+std::vector<std::u16string> Entries(HWND top, int id) {
+  HWND combo = GetDlgItem(Window(top, id), id);
+  std::vector<std::u16string> entries;
+  const LRESULT n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    WCHAR text[128] = {};
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    entries.emplace_back(text);
+  }
+  return entries;
+}
+
+struct SheetPicks : InitializedPrinterTest {
+  size_t boxesBefore = 0;
+
+  void SetUp() override {
+    InitializedPrinterTest::SetUp();
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+  }
+  // The texts of the message boxes shown since the test began.
+  std::vector<std::u16string> Told() const {
+    std::vector<std::u16string> texts;
+    const auto log = winsys::sim::MessageBoxLog();
+    for (size_t i = boxesBefore; i < log.size(); ++i) texts.push_back(log[i].text);
+    return texts;
+  }
+  // Runs the steps on the sheet; its answer and what it handed back.
+  LONG Run(std::vector<UiStep> steps, std::vector<BYTE>* out) {
+    ScriptUi(steps);
+    const LONG answer = PromptSheet(&name, out);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+    EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+    return answer;
+  }
+  void InstallFinisher(uint8_t finisher) { InstallFinisherOf(printer.handle, &model, finisher); }
+  void ExpectCore(const std::vector<BYTE>& out, const std::vector<Change>& changes) {
+    ExpectCoreSheet(printer.handle, model, out, changes);
+  }
+};
+
+// ---------------------------------------------------------------- a pick taken or refused
+
+// The bypass takes a custom size that fits it (it stayed on Tray 2 without
+// a word for every custom size); one it cannot take is refused with a box
+// that names the bypass's range and the paper size.
+TEST_F(SheetPicks, TheBypassTakesACustomSizeItFitsAndNamesOneItCannot) {
+  const struct {
+    const char16_t* length;
+    const char16_t* tray;
+    std::vector<std::u16string> told;
+    std::vector<Change> changes;
+  } cases[] = {
+      {u"297", u"Bypass", {}, {{8, DDMTYPE_SHORT, 256}, {265, DDMTYPE_WORD, 2}, {265, DDMTYPE_WORD, 4}}},
+      {u"500",
+       u"Tray 2",
+       {u"Paper Tray cannot be set to Bypass 90.0-297.0 x 148.0-432.0 mm with the following settings:\r\n\r\n"
+        u"Paper Size: Custom\r\n"},
+       {{8, DDMTYPE_SHORT, 256}, {1864, DDMTYPE_SHORT, 5000}, {265, DDMTYPE_WORD, 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.length, c.length + 3));
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+    if (!c.told.empty()) winsys::sim::ScriptMessageBoxes({IDOK});
+    std::u16string tray;
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run({ui::Click(3855), ui::Select(1006, 8), ui::Type(3792, c.length), ui::Tab(), ui::Click(1092),
+                   ui::Select(1016, u"Tray 2"), ui::Select(1016, u"Bypass"),
+                   ui::Check([&](HWND dialog) { tray = ComboText(dialog, 1016); }), ui::Click(1092), ui::Ok()},
+                  &out),
+              IDOK);
+    EXPECT_EQ(tray, c.tray);
+    EXPECT_EQ(Told(), c.told);
+    ExpectCore(out, c.changes);
+  }
+}
+
+// Manual scaling prints one page a sheet: with the poster on as well, the
+// list offers only 1 (it offered 4 and refused it without a word); without
+// manual scaling 4 is offered and asks to leave the poster.
+TEST_F(SheetPicks, PagesPerSheetOffersOnlyWhatManualScalingTakes) {
+  std::vector<std::u16string> offered;
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(1), ui::Click(1352), ui::Click(1514), ui::Click(1092),
+                 ui::Check([&](HWND sheet) { offered = Entries(sheet, 1351); }), ui::Click(1184),
+                 ui::Check([&](HWND sheet) {
+                   EXPECT_EQ(Entries(sheet, 1351), std::vector<std::u16string>{u"1"});
+                   EXPECT_EQ(ComboText(CurrentPage(sheet), 1351), u"1");
+                 }),
+                 // Leaving the scale asks about the poster's overflow first.
+                 ui::Cancel(), ui::Cancel()},
+                &out),
+            IDCANCEL);
+  EXPECT_EQ(offered, (std::vector<std::u16string>{u"1", u"2", u"4", u"8", u"16", u"32"}));
+}
+
+// ---------------------------------------------------------------- Cancel keeps what it cancels
+
+// A dialog a pick opens by itself is part of that pick: its Cancel leaves
+// the settings as they were before it. Ledger, then Custom (which opens the
+// custom size), then Cancel showed "Custom 210 x 297 mm" and lost Ledger; a
+// saddle stitch opens the binding dialog, whose Cancel kept the stitch. A
+// dialog opened by its button is not a pick's: its Cancel keeps the pick
+// made before it.
+TEST_F(SheetPicks, ACancelOfADialogAPickOpenedUndoesThePick) {
+  InstallFinisher(3);
+  const struct {
+    std::vector<UiStep> steps;
+    int list;
+    const char16_t* shown;
+    std::vector<Change> changes;
+  } cases[] = {
+      {{ui::Click(3855), ui::Select(1006, u"Ledger"), ui::Select(1006, 8), ui::Cancel()},
+       1006, u"Ledger", {{8, DDMTYPE_SHORT, 17}}},
+      {{ui::Click(3855), ui::Select(1006, u"Ledger"), ui::Click(1816), ui::Cancel()},
+       1006, u"Ledger", {{8, DDMTYPE_SHORT, 17}}},
+      {{ui::Click(3859), ui::Select(1018, u"Saddle Stitch"), ui::Cancel()}, 1018, u"Off", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    std::vector<UiStep> steps = c.steps;
+    std::u16string shown;
+    steps.insert(steps.end(), {ui::Check([&](HWND dialog) { shown = ComboText(dialog, c.list); }), ui::Click(1092),
+                               ui::Ok()});
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDOK);
+    EXPECT_EQ(shown, c.shown);
+    ExpectCore(out, c.changes);
+  }
+}
+
+// ---------------------------------------------------------------- a grey control says why
+
+// The insert tray is the interposer's: without it the list is grey and a
+// note under it says so (it stayed grey without a word, with the front
+// cover printed); with the interposer the list is usable, the note hidden,
+// and its tray is taken.
+TEST_F(SheetPicks, TheInsertTraySaysWhyItIsGrey) {
+  for (const bool interposer : {false, true}) {
+    SCOPED_TRACE(interposer);
+    if (interposer) {
+      auto device = std::make_unique<DeviceBuffer>();
+      ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
+      ddm_SetValueArgTyped(nullptr, device.get(), 4110, DDMTYPE_BOOL, SettingArg::Number(1));
+      ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
+    }
+    bool usable = !interposer, noted = interposer;
+    std::u16string note;
+    std::vector<UiStep> steps = {ui::Click(3855), ui::Click(1004), ui::Select(1558, u"Print"),
+                                 ui::Check([&](HWND dialog) {
+                                   usable = Usable(dialog, 1560);
+                                   noted = IsWindowVisible(GetDlgItem(dialog, 1574)) != FALSE;
+                                   note = Text(dialog, 1574);
+                                 })};
+    if (interposer) steps.push_back(ui::Select(1560, u"Interposer Tray"));
+    steps.insert(steps.end(), {ui::Click(1092), ui::Click(1092), ui::Ok()});
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDOK);
+    EXPECT_EQ(usable, interposer);
+    EXPECT_EQ(noted, !interposer);
+    EXPECT_EQ(note, interposer ? u"" : u"Insert Tray needs the interposer, which is not installed.");
+    EXPECT_TRUE(Told().empty());
+    std::vector<Change> changes = {{332, DDMTYPE_WORD, 1}};
+    if (interposer) changes.push_back({333, DDMTYPE_WORD, 201});
+    ExpectCore(out, changes);
+  }
+}
+
+// ---------------------------------------------------------------- one setting, one answer
+
+// Sheets per Set is the split's: grey while the booklet is folded whole
+// (it was usable and named a count of sheets the creep was not worked out
+// for), usable once it is split into sets, and the creep's caption names the
+// set in words that fit its count.
+TEST_F(SheetPicks, SheetsPerSetAreTheSplitsAndTheCreepNamesThem) {
+  std::vector<std::pair<bool, std::u16string>> shown;
+  auto look = ui::Check([&](HWND dialog) { shown.emplace_back(Usable(dialog, 1501), Text(dialog, 1777)); });
+  winsys::sim::ScriptMessageBoxes({IDYES});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(1), ui::Click(1352), ui::Click(1515), look, ui::Click(1518), look, ui::Type(1501, u"1"),
+                 ui::Tab(), look, ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(shown, (std::vector<std::pair<bool, std::u16string>>{{false, u"Creep for the whole booklet"},
+                                                                 {true, u"Creep for 5 sheets (20 pages)"},
+                                                                 {true, u"Creep for 1 sheet (4 pages)"}}));
+  ExpectCore(out, {{321, DDMTYPE_WORD, 2}, {343, DDMTYPE_WORD, 1}, {16, DDMTYPE_SHORT, 3}, {446, DDMTYPE_BYTE, 2},
+                   {323, DDMTYPE_WORD, 1}});
+}
+
+// The Binding dialog's sheet size, binding direction and its reading text
+// are the booklet's: grey while the Booklet box is clear (they stayed
+// usable), usable once it is ticked.
+TEST_F(SheetPicks, TheBindingDialogsBookletControlsFollowTheBooklet) {
+  std::vector<std::vector<bool>> usable;
+  auto look = ui::Check([&](HWND dialog) {
+    usable.push_back({});
+    for (int id : {1176, 1530, 1177, 1009, 1524}) usable.back().push_back(Usable(dialog, id));
+  });
+  winsys::sim::ScriptMessageBoxes({IDYES});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(1003), look, ui::Click(1531), look, ui::Click(1092), ui::Ok()}, &out), IDOK);
+  EXPECT_EQ(usable, (std::vector<std::vector<bool>>{std::vector<bool>(5, false), std::vector<bool>(5, true)}));
+  ExpectCore(out, {{343, DDMTYPE_WORD, 1}, {321, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3}});
+}
+
+// The film tray's A4 leaves the booklet's sheet alone while there is no
+// booklet (its question named an A3 sheet for no booklet); a booklet chosen
+// afterwards takes the sheet its A4 pages need, which the Binding dialog
+// shows.
+TEST_F(SheetPicks, ABookletTakesTheSheetItsPagesNeed) {
+  std::u16string sheet;
+  winsys::sim::ScriptMessageBoxes({IDYES, IDYES});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1001), ui::Select(1210, u"Film Tray"), ui::Click(1092), ui::Click(1092),
+                 ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1092), ToTab(0), ui::Click(1003),
+                 ui::Check([&](HWND dialog) { sheet = Text(dialog, 1530); }), ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(sheet, u"A3");
+  ASSERT_EQ(Told().size(), 2u);
+  EXPECT_EQ(Told()[0].find(u"Sheet Size"), std::u16string::npos) << "no booklet: its sheet is not named";
+  ExpectCore(out, {{389, DDMTYPE_WORD, 102}, {8, DDMTYPE_SHORT, 9}, {321, DDMTYPE_WORD, 2}, {343, DDMTYPE_WORD, 1},
+                   {16, DDMTYPE_SHORT, 3}, {327, DDMTYPE_WORD, 8}});
+}
+
+// The booklet's sheet follows its pages' paper, as a person changes either:
+// Ledger for Legal pages (grey while there is no booklet), usable once the
+// booklet is ticked, A3 for A4 pages chosen in the dialog's own list and
+// Ledger again for Legal.
+TEST_F(SheetPicks, TheBookletsSheetFollowsItsPagesPaper) {
+  std::vector<std::pair<bool, std::u16string>> shown;
+  auto look = ui::Check([&](HWND dialog) { shown.emplace_back(Usable(dialog, 1530), Text(dialog, 1530)); });
+  winsys::sim::ScriptMessageBoxes({IDYES});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Select(1006, u"Legal"), ui::Click(1092), ui::Click(1003), look,
+                 ui::Click(1531), look, ui::Select(1529, u"A4"), look, ui::Select(1529, u"Legal"), look,
+                 ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(shown, (std::vector<std::pair<bool, std::u16string>>{
+                       {false, u"Ledger"}, {true, u"Ledger"}, {true, u"A3"}, {true, u"Ledger"}}));
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 5}, {343, DDMTYPE_WORD, 1}, {321, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3},
+                   {8, DDMTYPE_SHORT, 9}, {8, DDMTYPE_SHORT, 5}});
+}
+
+// A booklet folded by the finisher is folded in half, and the finishing's
+// fold says so: after the booklet ticked in the Binding dialog, Poster and
+// Booklet showed the booklet folded while the finishing showed "Fold: Off".
+// The fold style chosen later folds it in half too.
+TEST_F(SheetPicks, AFoldedBookletIsTheFinishingsHalfFold) {
+  InstallFinisher(3);
+  std::vector<std::u16string> folds;
+  bool folded = false;
+  auto fold = ui::Check([&](HWND dialog) { folds.push_back(ComboText(dialog, 1020)); });
+  winsys::sim::ScriptMessageBoxes({IDYES});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3859), ui::Click(1003), ui::Click(1531), ui::Click(1092), fold, ui::Select(1020, u"Off"),
+                 ui::Click(1092), ToTab(1), ui::Click(1352), ui::Click(1518), ui::Click(1507),
+                 ui::Check([&](HWND dialog) { folded = IsDlgButtonChecked(dialog, 1507) == BST_CHECKED; }),
+                 ui::Click(1092), ToTab(0), ui::Click(3859), fold, ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_TRUE(folded);
+  EXPECT_EQ(folds, (std::vector<std::u16string>{u"Half", u"Half"}));
+  ExpectCore(out, {{343, DDMTYPE_WORD, 1}, {321, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3}, {448, DDMTYPE_BYTE, 1},
+                   {448, DDMTYPE_BYTE, 0}, {446, DDMTYPE_BYTE, 2}, {446, DDMTYPE_BYTE, 0}, {448, DDMTYPE_BYTE, 1}});
+}
+
+// ---------------------------------------------------------------- 2-sided and the binding edge
+
+// The long edge binds a portrait page at its side and a landscape page at
+// its top: 2-sided printing on the long edge with the binding edge across it
+// asks to move the edge, and the top edge of a portrait page printed on the
+// long edge asks for the short edge (both were taken without a word); No
+// keeps the settings as they were.
+TEST_F(SheetPicks, TheLongEdgeAndTheBindingEdgeAgreeOrTheStepSaysWhatItChanges) {
+  const std::u16string longEdgeOnTop =
+      u"2-sided Printing cannot be set to Long Edge with the following settings:\r\n\r\nBinding Edge: Top\r\n"
+      u"Orientation: Portrait\r\n\r\nThe following settings will be changed:\r\n\r\nBinding Edge: Left\r\n\r\n"
+      u"Do you want to continue?";
+  const std::u16string topOnLongEdge =
+      u"Binding Edge cannot be set to Top with the following settings:\r\n\r\n2-sided Printing: Long Edge\r\n"
+      u"Orientation: Portrait\r\n\r\nThe following settings will be changed:\r\n\r\n2-sided Printing: Short "
+      u"Edge\r\n\r\nDo you want to continue?";
+  const std::u16string longEdgeOnTheSide =
+      u"2-sided Printing cannot be set to Long Edge with the following settings:\r\n\r\nBinding Edge: "
+      u"Left\r\nOrientation: Landscape\r\n\r\nThe following settings will be changed:\r\n\r\nBinding Edge: "
+      u"Top\r\n\r\nDo you want to continue?";
+  const struct {
+    const char* name;
+    std::vector<UiStep> steps;
+    int answer;
+    std::u16string told;
+    std::vector<Change> changes;
+  } cases[] = {
+      {"long edge after the top", {ui::Click(1769), ui::Select(1012, u"Long Edge")}, IDYES, longEdgeOnTop,
+       {{445, DDMTYPE_BYTE, 1}, {16, DDMTYPE_SHORT, 2}, {445, DDMTYPE_BYTE, 0}}},
+      {"long edge declined", {ui::Click(1769), ui::Select(1012, u"Long Edge")}, IDNO, longEdgeOnTop,
+       {{445, DDMTYPE_BYTE, 1}}},
+      {"the top after the long edge", {ui::Select(1012, u"Long Edge"), ui::Click(1769)}, IDYES, topOnLongEdge,
+       {{16, DDMTYPE_SHORT, 2}, {445, DDMTYPE_BYTE, 1}, {16, DDMTYPE_SHORT, 3}}},
+      {"long edge of a landscape page",
+       {ToTab(1), ui::Select(1355, u"Landscape"), ToTab(0), ui::Select(1012, u"Long Edge")}, IDYES,
+       longEdgeOnTheSide, {{7, DDMTYPE_SHORT, 2}, {16, DDMTYPE_SHORT, 2}, {445, DDMTYPE_BYTE, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+    winsys::sim::ScriptMessageBoxes({c.answer});
+    std::vector<UiStep> steps = c.steps;
+    steps.push_back(ui::Ok());
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDOK);
+    EXPECT_EQ(Told(), std::vector<std::u16string>{c.told});
+    ExpectCore(out, c.changes);
+  }
+}
+
+}  // namespace
+
+}  // namespace sheet_picks_test
