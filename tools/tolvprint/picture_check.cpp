@@ -262,6 +262,8 @@ struct PictureRow {
   std::vector<int> (*family)();
 };
 
+constexpr int kDuplexPicture = 3838;
+
 const std::vector<PictureRow>& PictureRows() {
   static const std::vector<PictureRow> rows = {
       {3851, 1019, {1763, 1769, 1764},
@@ -279,7 +281,7 @@ const std::vector<PictureRow>& PictureRows() {
          return picture_check::Fold(value);
        },
        picture_check::FoldFamily},
-      {3838, 1012, {1763, 1769, 1764},
+      {kDuplexPicture, 1012, {1763, 1769, 1764},
        [](const ControlPlace& place, const std::u16string& value, const std::vector<int>& edge) {
          return picture_check::Duplex(value, CheckedOf(place, edge));
        },
@@ -309,9 +311,16 @@ std::vector<std::string> PictureFaults(const ControlPlace& place, long* checked)
     const int shown = ShownBitmap(picture, row.family());
     if (shown < 0) continue;
     ++*checked;
-    const std::string fault = picture_check::Fault(row.picture, Utf8(LabelOf(value)) + " \"" + Utf8(ShownText(value)) +
-                                                                    "\"",
-                                                   expected, Orientation(place), shown);
+    const std::string label = Utf8(LabelOf(value)) + " \"" + Utf8(ShownText(value)) + "\"";
+    const std::string fault = picture_check::Fault(row.picture, label, expected, Orientation(place), shown);
+    // Where no window open shows the binding edge, the 2-sided picture
+    // follows the edge the settings keep: a sheet bound at the right reads
+    // right to left.
+    if (!fault.empty() && row.picture == kDuplexPicture && CheckedOf(place, row.edge).empty() &&
+        picture_check::Fault(row.picture, label, picture_check::Duplex(ShownText(value), u"Right"), Orientation(place),
+                             shown)
+            .empty())
+      continue;
     if (!fault.empty()) faults.push_back(fault);
   }
   // The value pictures, each beside the control of the setting its record

@@ -1465,8 +1465,11 @@ bool Walker::SteerToMargins(HWND top, SheetStep* step) {
   const bool ticked = SendMessageW(on, BM_GETCHECK, 0, 0) == BST_CHECKED;
   const int field = kMargins[Pick(std::size(kMargins))];
   HWND edit = ControlPlace{{top}}.Find(field, true);
-  if (ticked && (!edit || !IsWindowEnabled(edit))) return false;
-  if (!ticked) macro_.push_back("click " + std::to_string(kUserMargins));
+  // User Margins ticked first: whether the margins then take typing (a
+  // paper with margins of its own) is seen at the next steer, as a person
+  // sees it; a read-only field takes no typing.
+  if (!ticked) return Make("click " + std::to_string(kUserMargins), step);
+  if (!edit || !IsWindowEnabled(edit) || (GetWindowLongW(edit, GWL_STYLE) & ES_READONLY)) return false;
   // A value of its range (the field labels it), read when typed.
   macro_.push_back("type " + std::to_string(field) + " " + (edit ? Utf8(TypedValue(edit)) : std::string("5")));
   macro_.push_back("key 9");
