@@ -2,7 +2,9 @@
 #include "tools/tolvprint/model_rules.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -76,7 +78,7 @@ std::vector<Option> OptionsOf(const DddImage* main, const DddImage* linked, uint
 
 }  // namespace
 
-std::vector<GreyRule> Read(const DddImage* main, const DddImage* linked) {
+std::vector<GreyRule> Read(const DddImage* main, const DddImage* linked, std::vector<EntryRule>* entries) {
   std::vector<GreyRule> rules;
   // A setting greyed value by value: the values its rules name, each with
   // the same conditions, to be counted against its options.
@@ -107,9 +109,35 @@ std::vector<GreyRule> Read(const DddImage* main, const DddImage* linked) {
   }
   // Every value of a setting greyed under the same conditions greys it whole
   // (a rule that greys some of its values greys those entries only).
-  for (const auto& [key, values] : byValue)
-    if (OptionsOf(main, linked, key.first).size() == values.size()) rules.push_back(byValueRule[key]);
+  for (const auto& [key, values] : byValue) {
+    const GreyRule& rule = byValueRule[key];
+    if (OptionsOf(main, linked, key.first).size() == values.size()) rules.push_back(rule);
+    else if (entries)
+      for (uint32_t value : values) entries->push_back({key.first, value, rule.any, rule.text});
+  }
   return rules;
+}
+
+std::string ForbiddenEntry(const std::vector<EntryRule>& rules, uint16_t setting, const std::vector<Option>& options,
+                           const std::vector<std::u16string>& entries,
+                           const std::function<bool(uint16_t, uint32_t*)>& shown) {
+  for (const EntryRule& rule : rules) {
+    if (rule.setting != setting) continue;
+    const auto option = std::find_if(options.begin(), options.end(), [&](const Option& o) { return o.value == rule.value; });
+    if (option == options.end() || option->name.empty() ||
+        std::find(entries.begin(), entries.end(), option->name) == entries.end())
+      continue;
+    for (const Condition& c : rule.any) {
+      uint32_t value = 0;
+      if (shown(c.setting, &value) && (value == c.value) == c.equal) {
+        std::string name;
+        for (char16_t ch : option->name) name += static_cast<char>(ch < 0x80 ? ch : '?');
+        return "offers \"" + name + "\" while \"" + rule.text + "\" holds (setting " + std::to_string(c.setting) +
+               (c.equal ? " is " : " is not ") + std::to_string(c.value) + ")";
+      }
+    }
+  }
+  return "";
 }
 
 bool ValueShown(int16_t type, const std::vector<Option>& options, bool checked, int radioPlace,
@@ -142,6 +170,98 @@ namespace {
 using model_rules::Condition;
 using model_rules::GreyRule;
 using model_rules::Option;
+
+bool Tagged(const ControlRecord& record, uint16_t setting) {
+  for (int32_t t = 0; record.tags && t < record.tagCount; ++t)
+    if ((record.tags[t] & 0xFFFF) == setting) return true;
+  return false;
+}
+
+struct Model {
+  std::vector<GreyRule> rules;
+  std::vector<model_rules::EntryRule> entryRules;
+  std::map<uint16_t, std::u16string> defaults;  // the name of each shown setting's default value
+  std::map<uint16_t, std::vector<Option>> options;
+};
+
+const Model* ModelOf(const std::u16string& dddPath) {
+  static std::map<std::u16string, std::unique_ptr<Model>> models;
+  auto it = models.find(dddPath);
+  if (it != models.end()) return it->second.get();
+  auto model = std::make_unique<Model>();
+  std::basic_string<WCHAR> path(dddPath.begin(), dddPath.end());
+  if (SettingsModel* opened = dddPath.empty() ? nullptr : ddm_OpenFromDataFile(path.c_str())) {
+    model->rules = model_rules::Read(opened->main, opened->linked, &model->entryRules);
+    auto known = [&](uint16_t setting) {
+      if (!model->options.count(setting))
+        model->options[setting] = model_rules::OptionsOf(opened->main, opened->linked, setting);
+    };
+    for (const GreyRule& rule : model->rules)
+      for (const Condition& c : rule.any) known(c.setting);
+    for (const model_rules::EntryRule& rule : model->entryRules) {
+      known(rule.setting);
+      for (const Condition& c : rule.any) known(c.setting);
+    }
+    // Every setting a page shows, for the controls that show one setting.
+    for (uint16_t setting : TaggedSettings())
+      if (setting && setting < kFirstPseudoItem && !model->options.count(setting))
+        model->options[setting] = model_rules::OptionsOf(opened->main, opened->linked, setting);
+    for (const auto& [setting, options] : model->options) {
+      uint64_t value = 0;
+      uint16_t type = 0;
+      int code = 0;
+      if (!ddm_GetDddDefault(opened, setting, &value, &type, &code)) continue;
+      if (type == DDMTYPE_STRING) {
+        ddm_FreeDddValue(value, type);
+        continue;
+      }
+      for (const Option& o : options)
+        if (o.value == static_cast<uint32_t>(value)) model->defaults[setting] = o.name;
+    }
+    ddm_Close(opened);
+  }
+  return models.emplace(dddPath, std::move(model)).first->second.get();
+}
+
+// The place in its group of the radio button that is on, of a radio
+// button's record on `page`; -1 for none (or another control).
+int RadioPlace(HWND page, const ControlRecord& record) {
+  int place = -1;
+  if (record.type == CTL_RADIO && record.extra) {
+    const auto* group = static_cast<const RadioGroupInfo*>(record.extra);
+    for (int32_t i = 0; i < group->count; ++i)
+      if (HWND b = GetDlgItem(page, group->ids[i]); b && SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED) place = i;
+  }
+  return place;
+}
+
+// The value a usable control of any window of `place` shows of `setting`.
+bool ShownValue(const ControlPlace& place, const Model& model, uint16_t setting, uint32_t* value) {
+  const auto options = model.options.find(setting);
+  if (options == model.options.end()) return false;
+  for (HWND window : place.windows)
+    for (HWND page : PagesOf(window)) {
+      const PageControlTable* table = TableOf(page);
+      for (uint16_t r = 0; table && r < table->count; ++r) {
+        const ControlRecord& record = table->records[r];
+        if (record.controlId <= 0 || !Tagged(record, setting)) continue;
+        HWND h = GetDlgItem(page, record.controlId);
+        if (!h || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
+        const int radioPlace = RadioPlace(page, record);
+        const bool checked = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        if (model_rules::ValueShown(record.type, options->second, checked, radioPlace, ShownText(h), value))
+          return true;
+      }
+    }
+  return false;
+}
+
+bool Usable(HWND h) {
+  if (!IsWindowEnabled(h)) return false;
+  return !(ClassOf(h) == u"EDIT" && (GetWindowLongW(h, GWL_STYLE) & ES_READONLY));
+}
+
+}  // namespace
 
 // The page whose control table a window shows: the largest table every
 // control of which the window has (told once for each set of controls).
@@ -178,67 +298,41 @@ std::vector<HWND> PagesOf(HWND window) {
   return pages;
 }
 
-bool Tagged(const ControlRecord& record, uint16_t setting) {
-  for (int32_t t = 0; record.tags && t < record.tagCount; ++t)
-    if ((record.tags[t] & 0xFFFF) == setting) return true;
-  return false;
-}
-
-struct Model {
-  std::vector<GreyRule> rules;
-  std::map<uint16_t, std::vector<Option>> options;
-};
-
-const Model* ModelOf(const std::u16string& dddPath) {
-  static std::map<std::u16string, std::unique_ptr<Model>> models;
-  auto it = models.find(dddPath);
-  if (it != models.end()) return it->second.get();
-  auto model = std::make_unique<Model>();
-  std::basic_string<WCHAR> path(dddPath.begin(), dddPath.end());
-  if (SettingsModel* opened = dddPath.empty() ? nullptr : ddm_OpenFromDataFile(path.c_str())) {
-    model->rules = model_rules::Read(opened->main, opened->linked);
-    for (const GreyRule& rule : model->rules)
-      for (const Condition& c : rule.any)
-        if (!model->options.count(c.setting))
-          model->options[c.setting] = model_rules::OptionsOf(opened->main, opened->linked, c.setting);
-    ddm_Close(opened);
-  }
-  return models.emplace(dddPath, std::move(model)).first->second.get();
-}
-
-// The value a usable control of any window of `place` shows of `setting`.
-bool ShownValue(const ControlPlace& place, const Model& model, uint16_t setting, uint32_t* value) {
-  const auto options = model.options.find(setting);
-  if (options == model.options.end()) return false;
-  for (HWND window : place.windows)
-    for (HWND page : PagesOf(window)) {
-      const PageControlTable* table = TableOf(page);
-      for (uint16_t r = 0; table && r < table->count; ++r) {
-        const ControlRecord& record = table->records[r];
-        if (record.controlId <= 0 || !Tagged(record, setting)) continue;
-        HWND h = GetDlgItem(page, record.controlId);
-        if (!h || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
-        int radioPlace = -1;
-        if (record.type == CTL_RADIO && record.extra) {
-          const auto* group = static_cast<const RadioGroupInfo*>(record.extra);
-          for (int32_t i = 0; i < group->count; ++i)
-            if (HWND b = GetDlgItem(page, group->ids[i]); b && SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED)
-              radioPlace = i;
+std::u16string ShownName(HWND page, uint16_t setting, const std::u16string& dddPath) {
+  const PageControlTable* table = TableOf(page);
+  for (uint16_t r = 0; table && r < table->count; ++r) {
+    const ControlRecord& record = table->records[r];
+    // A control of this setting alone (a list of several settings shows
+    // each with its name).
+    if (record.controlId <= 0 || record.tagCount != 1 || !Tagged(record, setting)) continue;
+    if (record.type == CTL_COMBO || record.type == CTL_LISTBOX) {
+      HWND h = GetDlgItem(page, record.controlId);
+      if (h && IsWindowVisible(h)) return ShownText(h);
+    } else if (record.type == CTL_RADIO && record.extra && !record.handler) {
+      const auto* group = static_cast<const RadioGroupInfo*>(record.extra);
+      // By the model, the option of the button's place in its group.
+      const Model* model = dddPath.empty() ? nullptr : ModelOf(dddPath);
+      const auto options = model ? model->options.find(setting) : std::map<uint16_t, std::vector<Option>>::const_iterator();
+      for (int32_t i = 0; i < group->count; ++i)
+        if (HWND b = GetDlgItem(page, group->ids[i]);
+            b && IsWindowVisible(b) && SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+          if (model) {
+            const bool known = options != model->options.end() && static_cast<size_t>(i) < options->second.size();
+            return known ? options->second[static_cast<size_t>(i)].name : std::u16string();
+          }
+          std::u16string text;
+          for (char16_t c : WindowText(b))
+            if (c != u'&') text += c;
+          return text;
         }
-        const bool checked = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
-        if (model_rules::ValueShown(record.type, options->second, checked, radioPlace, ShownText(h), value))
-          return true;
-      }
     }
-  return false;
+  }
+  return u"";
 }
 
-bool Usable(HWND h) {
-  if (!IsWindowEnabled(h)) return false;
-  return !(ClassOf(h) == u"EDIT" && (GetWindowLongW(h, GWL_STYLE) & ES_READONLY));
+const std::map<uint16_t, std::u16string>& DefaultNames(const std::u16string& dddPath) {
+  return ModelOf(dddPath)->defaults;
 }
-
-}  // namespace
 
 std::set<uint16_t> DefaultsOfPage(HWND window) {
   std::set<uint16_t> ids;
@@ -266,6 +360,83 @@ std::set<uint16_t> TaggedSettings() {
     return out;
   }();
   return ids;
+}
+
+namespace {
+
+// Each value a shown control of `window` shows of a setting the model lists
+// options of: (setting, a check box, its control, its text, the value).
+void EachShownValue(HWND window, const Model& model,
+                    const std::function<void(uint16_t, bool, int, const std::u16string&, uint32_t)>& seen) {
+  for (HWND page : PagesOf(window)) {
+    const PageControlTable* table = TableOf(page);
+    for (uint16_t r = 0; table && r < table->count; ++r) {
+      const ControlRecord& record = table->records[r];
+      static const int16_t kShown[] = {CTL_COMBO, CTL_LISTBOX, CTL_RADIO, CTL_CHECKBOX};
+      // (A radio button with a handler of its own, such as a unit's, has
+      // extra data of its own kind, not a group.)
+      if (record.controlId <= 0 || !record.tags || record.tagCount <= 0 ||
+          (record.type == CTL_RADIO && record.handler) ||
+          std::find(std::begin(kShown), std::end(kShown), record.type) == std::end(kShown))
+        continue;
+      HWND h = GetDlgItem(page, record.controlId);
+      if (!h || !IsWindowVisible(h)) continue;
+      const int radioPlace = RadioPlace(page, record);
+      const bool on = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
+      const std::u16string text = ShownText(h);
+      for (int32_t t = 0; t < record.tagCount; ++t) {
+        const uint16_t setting = TagFunctionId(record.tags[t]);
+        const auto options = model.options.find(setting);
+        uint32_t value = 0;
+        if (options != model.options.end() &&
+            model_rules::ValueShown(record.type, options->second, on, radioPlace, text, &value))
+          seen(setting, record.type == CTL_CHECKBOX, record.controlId, text, value);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> SameSettingFaults(const ControlPlace& place, const std::u16string& dddPath, bool opened,
+                                           long* checked) {
+  std::vector<std::string> faults;
+  if (place.windows.empty()) return faults;
+  // (setting, a check box or a choice) -> the value first seen and its control.
+  std::map<std::pair<uint16_t, bool>, std::pair<uint32_t, int>> first;
+  // A dialog that just came up shows what the window under it shows.
+  for (size_t w = 0; w < (opened ? std::min<size_t>(2, place.windows.size()) : 1); ++w)
+  EachShownValue(place.windows[w], *ModelOf(dddPath),
+                 [&](uint16_t setting, bool box, int id, const std::u16string& text, uint32_t value) {
+                   const auto [it, fresh] = first.insert({{setting, box}, {value, id}});
+                   if (fresh || it->second.second == id) return;
+                   ++*checked;
+                   if (it->second.first != value)
+                     faults.push_back("two controls of setting " + std::to_string(setting) + " show two values: " +
+                                      std::to_string(it->second.second) + " shows " +
+                                      std::to_string(it->second.first) + ", " + std::to_string(id) + " (\"" +
+                                      Utf8(text) + "\") " + std::to_string(value));
+                 });
+  return faults;
+}
+
+std::vector<std::string> ValuesShownFaults(const ControlPlace& place, const std::u16string& dddPath,
+                                           const std::vector<std::pair<uint16_t, uint32_t>>& values, long* checked) {
+  std::vector<std::string> faults;
+  if (place.windows.empty()) return faults;
+  EachShownValue(place.windows.front(), *ModelOf(dddPath),
+                 [&](uint16_t setting, bool box, int id, const std::u16string& text, uint32_t value) {
+                   for (const auto& [wanted, holds] : values) {
+                     if (wanted != setting) continue;
+                     ++*checked;
+                     // A check box shows a value on or off.
+                     if (box ? (value != 0) != (holds != 0) : value != holds)
+                       faults.push_back(std::to_string(id) + " (setting " + std::to_string(setting) + ") shows \"" +
+                                        Utf8(text) + "\" (" + std::to_string(value) + "), not " +
+                                        std::to_string(holds));
+                   }
+                 });
+  return faults;
 }
 
 std::vector<std::string> ModelRuleFaults(const ControlPlace& place, const std::u16string& dddPath,
@@ -313,6 +484,48 @@ std::vector<std::string> ModelRuleFaults(const ControlPlace& place, const std::u
           faults.push_back("the model's rules: " + std::to_string(id) + " (setting " + std::to_string(setting) +
                            ") is " + (holds ? "usable while \"" + why + "\" holds" : "grey while no rule greys it"));
         }
+      }
+    }
+  }
+  return faults;
+}
+
+std::vector<std::string> ForbiddenEntryFaults(const ControlPlace& place, const std::u16string& dddPath, long* checked) {
+  std::vector<std::string> faults;
+  if (place.windows.empty()) return faults;
+  const Model& model = *ModelOf(dddPath);
+  if (model.entryRules.empty()) return faults;
+  auto shown = [&](uint16_t setting, uint32_t* value) { return ShownValue(place, model, setting, value); };
+  for (HWND page : PagesOf(place.windows.front())) {
+    const PageControlTable* table = TableOf(page);
+    for (uint16_t r = 0; table && r < table->count; ++r) {
+      const ControlRecord& record = table->records[r];
+      if (record.controlId <= 0 || (record.type != CTL_COMBO && record.type != CTL_LISTBOX)) continue;
+      HWND list = GetDlgItem(page, record.controlId);
+      if (!list || !IsWindowVisible(list)) continue;
+      for (int32_t t = 0; record.tags && t < record.tagCount; ++t) {
+        const uint16_t setting = TagFunctionId(record.tags[t]);
+        const auto options = model.options.find(setting);
+        if (options == model.options.end() ||
+            std::none_of(model.entryRules.begin(), model.entryRules.end(),
+                         [&](const model_rules::EntryRule& e) { return e.setting == setting; }))
+          continue;
+        const bool combo = ClassOf(list) == u"COMBOBOX";
+        const LRESULT count = SendMessageW(list, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+        std::vector<std::u16string> entries;
+        for (LRESULT i = 0; i < count; ++i) {
+          const LRESULT length = SendMessageW(list, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+          if (length <= 0) continue;
+          std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+          SendMessageW(list, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text[0]));
+          text.resize(static_cast<size_t>(length));
+          entries.push_back(text);
+        }
+        ++*checked;
+        const std::string fault = model_rules::ForbiddenEntry(model.entryRules, setting, options->second, entries, shown);
+        if (!fault.empty())
+          faults.push_back("the list " + std::to_string(record.controlId) + " (setting " + std::to_string(setting) + ") " +
+                           fault);
       }
     }
   }

@@ -11,6 +11,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "tools/tolvprint/sheet_rules.h"
 
 struct DddImage;
+struct PageControlTable;
 
 namespace tolv_show_sheet {
 
@@ -39,7 +42,15 @@ struct GreyRule {
 // sheet-wide pass) that grey their setting whole: any value of it, or each
 // of its values by a rule of its own; conditions one, or several linked by
 // "or". Rules of other shapes are left to the sheet.
-std::vector<GreyRule> Read(const DddImage* main, const DddImage* linked);
+// A rule of that kind that greys some values of its setting only (those
+// entries of its list, while a condition holds) goes to `entries` when given.
+struct EntryRule {
+  uint16_t setting = 0;
+  uint32_t value = 0;
+  std::vector<Condition> any;
+  std::string text;
+};
+std::vector<GreyRule> Read(const DddImage* main, const DddImage* linked, std::vector<EntryRule>* entries = nullptr);
 
 // The value a setting holds as a control shows it: a check box on (1) or
 // off (0), the option of a radio button's place in its group, the option a
@@ -51,7 +62,18 @@ struct Option {
 bool ValueShown(int16_t type, const std::vector<Option>& options, bool checked, int radioPlace,
                 const std::u16string& text, uint32_t* value);
 
+// The first entry of a list of `setting` (its entries' texts) that a rule
+// of `rules` takes out while it holds: a condition of it holds by `shown`
+// (the value a setting holds, false when not known); "" when none.
+std::string ForbiddenEntry(const std::vector<EntryRule>& rules, uint16_t setting, const std::vector<Option>& options,
+                           const std::vector<std::u16string>& entries,
+                           const std::function<bool(uint16_t, uint32_t*)>& shown);
+
 }  // namespace model_rules
+
+// The lists of the window on top of `place` that offer an entry the model's
+// rules take out in the state the usable controls show, one line each.
+std::vector<std::string> ForbiddenEntryFaults(const ControlPlace& place, const std::u16string& dddPath, long* checked);
 
 // The controls of `place`'s window on top that the model's rules grey and
 // that do not stand as those rules say, one line each; `handRuled` are the
@@ -59,6 +81,31 @@ bool ValueShown(int16_t type, const std::vector<Option>& options, bool checked, 
 // `checked` counts the rules that applied. `dddPath` is the printer's model.
 std::vector<std::string> ModelRuleFaults(const ControlPlace& place, const std::u16string& dddPath,
                                          const std::vector<int>& handRuled, long* checked);
+
+// The controls of the window on top of `place` that show one setting (by
+// the pages' tables) and show two values of it, one line each; with the
+// window under it too when it just came up (`opened`: it opened on what
+// that one shows). `checked` counts the pairs compared.
+std::vector<std::string> SameSettingFaults(const ControlPlace& place, const std::u16string& dddPath, bool opened,
+                                           long* checked);
+
+// The controls of the window on top of `place` that show a setting of
+// `values` (setting, value) with another value, one line each.
+std::vector<std::string> ValuesShownFaults(const ControlPlace& place, const std::u16string& dddPath,
+                                           const std::vector<std::pair<uint16_t, uint32_t>>& values, long* checked);
+
+// The windows a window shows its controls in (a dialog itself, a sheet its
+// page on show), and the control table a page shows (null when none).
+std::vector<HWND> PagesOf(HWND window);
+const PageControlTable* TableOf(HWND page);
+// The name of the value a shown control of `page` tagged with `setting`
+// alone shows (a list's text, the text of a radio button on, or with the
+// model of `dddPath` the name of its option); "" when none does.
+std::u16string ShownName(HWND page, uint16_t setting, const std::u16string& dddPath = u"");
+
+// The name of the default value of each setting a page shows that has
+// options (by the model of `dddPath`).
+const std::map<uint16_t, std::u16string>& DefaultNames(const std::u16string& dddPath);
 
 // The settings the Defaults button of `window` (a dialog, or a sheet's page
 // on show) puts back, by its page's control table: every setting its

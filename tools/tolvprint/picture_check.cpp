@@ -2,7 +2,9 @@
 // picture_check.h).
 #include "tools/tolvprint/picture_check.h"
 
+#include "tools/tolvprint/model_rules.h"
 #include "tools/tolvprint/sheet_drawing.h"
+#include "ui/sheet/page_framework.h"
 
 #include <cstdlib>
 #include <map>
@@ -69,6 +71,51 @@ Drawn Duplex(const std::u16string& duplex, const std::u16string& edge) {
     return {5361, right ? 5663 : 5362,
             right ? "the back turned over the short edge, read right to left" : "the back turned over the short edge"};
   return {};
+}
+
+namespace {
+
+// The value pictures: (setting, value name, bitmap, the bitmap another page
+// draws it with, a colour picture).
+struct ValuePictureRow {
+  uint16_t setting;
+  const char16_t* name;
+  int bitmap, other;
+  bool colour;
+};
+const ValuePictureRow kValuePictures[] = {
+    {334, u"Normal Print", 5352, 5352, false},   {334, u"Secure Print", 5353, 5353, false},
+    {334, u"Sample Print", 5354, 5354, false},   {334, u"Document Box", 5356, 5356, false},
+    {334, u"Delayed Print", 5355, 5355, false},  {270, u"Auto Colour", 5314, 5314, false},
+    {270, u"Greyscale", 5315, 5315, false},      {270, u"Colour", 5316, 5316, false},
+    {271, u"Photo", 5341, 5400, true},           {271, u"Graphics", 5342, 5401, true},
+    {271, u"Standard", 5346, 5405, true},        {293, u"Off", 5317, 5317, true},
+    {293, u"Perceptual", 5318, 5318, true},      {293, u"Saturation", 5399, 5399, true},
+    {390, u"Photo", 5321, 5321, true},           {390, u"Presentation", 5322, 5322, true},
+    {291, u"Normal", 5334, 5334, false},         {291, u"Fine", 5337, 5337, false},
+    // The feed direction with the duplex unit, or without it.
+    {438, u"Long Edge First", 5648, 5649, false}, {438, u"Short Edge First", 5647, 5650, false},
+};
+
+}  // namespace
+
+Drawn ValuePicture(uint16_t setting, const std::u16string& name) {
+  for (const ValuePictureRow& row : kValuePictures)
+    if (row.setting == setting && name == row.name) return {row.bitmap, row.other, "its value's picture"};
+  return {};
+}
+
+std::vector<int> ValuePictureFamily(uint16_t setting) {
+  std::vector<int> ids;
+  for (const ValuePictureRow& row : kValuePictures)
+    if (row.setting == setting) ids.push_back(row.bitmap), ids.push_back(row.other);
+  return ids;
+}
+
+bool ColourPicture(uint16_t setting) {
+  for (const ValuePictureRow& row : kValuePictures)
+    if (row.setting == setting) return row.colour;
+  return false;
 }
 
 std::vector<int> FoldFamily() { return {5393, 5394, 5395, 5396, 5397, 5398}; }
@@ -215,6 +262,8 @@ struct PictureRow {
   std::vector<int> (*family)();
 };
 
+constexpr int kDuplexPicture = 3838;
+
 const std::vector<PictureRow>& PictureRows() {
   static const std::vector<PictureRow> rows = {
       {3851, 1019, {1763, 1769, 1764},
@@ -232,7 +281,7 @@ const std::vector<PictureRow>& PictureRows() {
          return picture_check::Fold(value);
        },
        picture_check::FoldFamily},
-      {3838, 1012, {1763, 1769, 1764},
+      {kDuplexPicture, 1012, {1763, 1769, 1764},
        [](const ControlPlace& place, const std::u16string& value, const std::vector<int>& edge) {
          return picture_check::Duplex(value, CheckedOf(place, edge));
        },
@@ -262,10 +311,40 @@ std::vector<std::string> PictureFaults(const ControlPlace& place, long* checked)
     const int shown = ShownBitmap(picture, row.family());
     if (shown < 0) continue;
     ++*checked;
-    const std::string fault = picture_check::Fault(row.picture, Utf8(LabelOf(value)) + " \"" + Utf8(ShownText(value)) +
-                                                                    "\"",
-                                                   expected, Orientation(place), shown);
+    const std::string label = Utf8(LabelOf(value)) + " \"" + Utf8(ShownText(value)) + "\"";
+    const std::string fault = picture_check::Fault(row.picture, label, expected, Orientation(place), shown);
+    // Where no window open shows the binding edge, the 2-sided picture
+    // follows the edge the settings keep: a sheet bound at the right reads
+    // right to left.
+    if (!fault.empty() && row.picture == kDuplexPicture && CheckedOf(place, row.edge).empty() &&
+        picture_check::Fault(row.picture, label, picture_check::Duplex(ShownText(value), u"Right"), Orientation(place),
+                             shown)
+            .empty())
+      continue;
     if (!fault.empty()) faults.push_back(fault);
+  }
+  // The value pictures, each beside the control of the setting its record
+  // in the page's table is tagged with.
+  for (HWND page : PagesOf(place.windows.front())) {
+    const PageControlTable* table = TableOf(page);
+    for (uint16_t r = 0; table && r < table->count; ++r) {
+      const ControlRecord& record = table->records[r];
+      if (record.type != CTL_PICTURE || record.controlId <= 0 || !record.tags || record.tagCount < 1) continue;
+      const uint16_t setting = TagFunctionId(record.tags[0]);
+      const std::vector<int> family = picture_check::ValuePictureFamily(setting);
+      HWND picture = GetDlgItem(page, record.controlId);
+      if (family.empty() || !picture || !IsWindowVisible(picture)) continue;
+      const std::u16string name = ShownName(page, setting);
+      const Drawn expected = picture_check::ValuePicture(setting, name);
+      // A colour picture is drawn grey while the page prints greyscale.
+      if (!expected.portrait || (picture_check::ColourPicture(setting) && ShownName(page, 270) == u"Greyscale")) continue;
+      const int shown = ShownBitmap(picture, family);
+      if (shown < 0) continue;
+      ++*checked;
+      const std::string fault = picture_check::Fault(
+          record.controlId, "setting " + std::to_string(setting) + " \"" + Utf8(name) + "\"", expected, "", shown);
+      if (!fault.empty()) faults.push_back(fault);
+    }
   }
   return faults;
 }

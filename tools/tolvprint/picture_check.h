@@ -37,6 +37,17 @@ Drawn Fold(const std::u16string& fold);
 // back turned over the edge it names.
 Drawn Duplex(const std::u16string& duplex, const std::u16string& edge);
 
+// The picture of a value of a setting shown by a picture of its own (the
+// job type, the colour settings, the feed direction), by the value's name
+// as the model gives it: the bitmap, and another a second page of the
+// setting draws it with (the same when there is none).
+Drawn ValuePicture(uint16_t setting, const std::u16string& name);
+// All the bitmaps the values of such a setting are drawn with (empty for a
+// setting that has no value pictures).
+std::vector<int> ValuePictureFamily(uint16_t setting);
+// Whether such a picture is greyed in greyscale (its pixels then differ).
+bool ColourPicture(uint16_t setting);
+
 // The bitmaps one picture control may show (all its values'), to tell
 // which it draws.
 std::vector<int> PunchFamily();

@@ -300,7 +300,26 @@ void SheetSession::Schedule(HWND window, const SheetStep& step) {
       // Backspace over it.
       script.push_back(ui::Type(step.id, step.text.empty() ? std::u16string(1, u'\b') : step.text));
       break;
-    case SheetStep::Kind::kKey: script.push_back(ui::Key(static_cast<UINT>(step.id))); break;
+    case SheetStep::Kind::kKey:
+      if (step.index != 1) {
+        script.push_back(ui::Key(static_cast<UINT>(step.id)));
+        break;
+      }
+      // Alt and a letter, through the window's dialog manager as the loop
+      // routes a key: the key down (Alt held), its character, the key up.
+      script.push_back(ui::Check([key = static_cast<WPARAM>(step.id)](HWND w) {
+        HWND focus = GetFocus();
+        MSG m{};
+        m.hwnd = focus && (focus == w || IsChild(w, focus)) ? focus : w;
+        m.message = WM_SYSKEYDOWN;
+        m.wParam = key;
+        m.lParam = 1 | (1 << 29);
+        if (!IsDialogMessageW(w, &m)) {
+          TranslateMessage(&m);
+          DispatchMessageW(&m);
+        }
+      }));
+      break;
     case SheetStep::Kind::kScroll: script.push_back(ui::Scroll(step.id, SB_THUMBPOSITION, step.index)); break;
     case SheetStep::Kind::kOk: script.push_back(ui::Ok()); break;
     case SheetStep::Kind::kCancel: script.push_back(ui::Cancel()); break;

@@ -12,6 +12,7 @@
 #include "tools/tolvprint/terminal_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 #include <cerrno>
 #include <cstdio>
@@ -201,6 +202,12 @@ bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::
       if (!words(1, "key VK")) return false;
       if (!Number(w[1], 1, 254, &v)) return fail("a virtual-key code is a number from 1 to 254 (0x01 to 0xFE)");
       s.kind = SheetStep::Kind::kKey, s.id = static_cast<int>(v);
+    } else if (verb == "alt") {
+      // Alt and a letter or digit: the control whose text underlines it.
+      if (!words(1, "alt LETTER")) return false;
+      const char c = w[1].size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(w[1][0]))) : 0;
+      if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return fail("an accelerator is one letter or digit");
+      s.kind = SheetStep::Kind::kKey, s.id = c, s.index = 1;
     } else if (verb == "scroll") {
       if (!words(2, "scroll ID N")) return false;
       if (!Number(w[1], 1, kLargestId, &v)) return fail("a control's id is a number from 1 to 65535");

@@ -46,7 +46,7 @@ struct SheetStep {
   std::string source;   // the step as written, for messages (StepShown)
   std::string written;  // the step as the file holds it (a walk's steps file repeats it)
   int id = 0;           // the tab, control, key, answer or code page; 1 for check unchanged
-  int index = 0;        // the entry a selection picks, the position a scroll drags to
+  int index = 0;        // the entry a selection picks, the position a scroll drags to; 1 for a key with Alt
   std::u16string text;  // what is typed
   std::string name;     // the picture's name
 };

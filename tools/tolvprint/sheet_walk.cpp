@@ -13,6 +13,8 @@
 #include "tools/tolvprint/sheet_rules.h"
 #include "tools/tolvprint/sheet_session.h"
 #include "tools/tolvprint/summary_check.h"
+#include "tools/tolvprint/walk_kinds.h"
+#include "ui/sheet/page_framework.h"
 
 #include <algorithm>
 #include <cmath>
@@ -574,7 +576,47 @@ class Walker {
     std::vector<std::u16string> lengthLabels;
     HWND edit = nullptr;  // the focused field a key edits, and its text
     std::u16string editText;
+    // The checks of walk_kinds.h: the list picked from and the entry's
+    // text, the control Tab leaves, the button Enter presses, the windows.
+    HWND pickList = nullptr;
+    std::u16string pickText;
+    HWND tabFrom = nullptr;
+    HWND enterButton = nullptr;
+    std::u16string enterText;
+    std::string windowTitle;
+    size_t depth = 0;
+    std::u16string sheetTitle;
+    HWND accelerator = nullptr;  // the control Alt and a letter acts on, and whether it was checked
+    bool acceleratorChecked = false;
+    std::string manageFavorite;  // the favorite the box named as Manage Favorites opened, OK pressed there
+    bool manageOk = false;
   } before_;
+  void LookBeforeKinds(HWND top, const SheetStep& step);
+  // Steers the walk into a sequence a random walk seldom takes in order:
+  // User Margins on, a margin typed and left, then the opening ended with
+  // OK and the sheet opened again at that place (the same-state check).
+  bool SteerToMargins(HWND top, SheetStep* step);
+  // Then, back at the margins in the opening after, the other orientation:
+  // the dialogs closed with OK, the orientation list's other entry picked,
+  // the way back to the margins taken again, and the opening ended with the
+  // same-state check. marginsPath_ is the way (the steps from the sheet).
+  bool SteerToOtherOrientation(HWND top, SheetStep* step);
+  bool marginsTyped_ = false;  // the margins sequence ended an opening: its next compares it
+  std::vector<std::string> marginsPath_;
+  int orientationTries_ = 0;  // steps left to reach the orientation list (0: not steering)
+  void CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outcome);
+  // The model's preset favorites by name (read once a world).
+  PresetValues presets_;
+  const PresetValues& Presets();
+  bool presetsRead_ = false;
+  const std::map<uint16_t, std::u16string>& DefaultNames() const {
+    return tolv_show_sheet::DefaultNames(printer_ ? printer_->dddPath : u"");
+  }
+  void CheckCancelStores(const std::vector<BYTE>& before, const std::vector<BYTE>& after);
+  // The registry as the opening found it, by value (a Cancel's check).
+  std::map<std::string, std::string> storedAtOpen_;
+  bool storesDue_ = false;
+  bool formsStored_ = false;  // User-Defined Paper Sizes stored the printer's forms at its OK
   // The last value typed into a field and kept, exactly (a unit switch
   // converts it): field -> (unit, value).
   struct Exact {
@@ -744,6 +786,8 @@ std::u16string Walker::TypedValue(HWND edit) {
 }
 
 bool Walker::RandomStep(HWND top, SheetStep* step) {
+  if (SteerToOtherOrientation(top, step)) return true;
+  if (SteerToMargins(top, step)) return true;
   struct Option {
     std::string line;
     double weight;
@@ -792,6 +836,13 @@ bool Walker::RandomStep(HWND top, SheetStep* step) {
   // the answer to the boxes to come.
   static const int keys[] = {9, 13, 27, 0x26, 0x28, 0x20, VK_BACK, VK_DELETE};
   if (focus) options.push_back({"key " + std::to_string(keys[Pick(std::size(keys))]), 0.6});
+  // Alt and a letter a control's text underlines (a label's too).
+  std::vector<char16_t> letters;
+  for (HWND h : controls)
+    if (const char16_t c = walk_check::Underlined(walk_check::MarkedText(h));
+        c && ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) && (ClassOf(h) == u"BUTTON" || ClassOf(h) == u"STATIC"))
+      letters.push_back(c);
+  if (!letters.empty()) options.push_back({std::string("alt ") + static_cast<char>(letters[Pick(letters.size())]), 1.0});
   HWND tabs = reinterpret_cast<HWND>(SendMessageW(top, PSM_GETTABCONTROL, 0, 0));
   const int count = tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
   if (count > 1) options.push_back({"tab " + std::to_string(Pick(static_cast<size_t>(count))), 1.0});
@@ -1163,6 +1214,7 @@ void Walker::Expect(HWND top, const SheetStep& step) {
 void Walker::LookBefore(HWND top, const SheetStep& step) {
   before_ = Before{};
   before_.window = top;
+  LookBeforeKinds(top, step);
   using K = SheetStep::Kind;
   if (step.kind != K::kClick && step.kind != K::kSelect && step.kind != K::kType && step.kind != K::kKey &&
       step.kind != K::kScroll)
@@ -1177,7 +1229,6 @@ void Walker::LookBefore(HWND top, const SheetStep& step) {
   HWND target = step.kind == K::kKey ? focus : ControlPlace{{top}}.Find(step.id, true);
   if (step.kind == K::kClick && target && IsPushButton(target) && !IsOkButton(target) && !IsCancelButton(target))
     before_.look = LookOf(top, false);
-  if (step.kind == K::kSelect) before_.pickLook = LookOf(top, false);
   before_.defaults = step.kind == K::kClick && target && IsDefaultsButton(target);
   before_.typing = std::any_of(typed_.begin(), typed_.end(), [&](const Typed& t) { return t.window == top; });
   HWND field = nullptr;
@@ -1221,6 +1272,7 @@ void Walker::LookBefore(HWND top, const SheetStep& step) {
 
 // The checks of what a step did against what the window showed before it.
 void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outcome) {
+  CheckKinds(top, step, outcome);
   for (const winsys::sim::MessageBoxCall& box : outcome.boxes) {
     std::u16string text = box.text;
     text.erase(std::remove_if(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == u'\r' || c == u'\n'; }),
@@ -1263,6 +1315,23 @@ void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outc
       (outcome.boxes.front().flags & MB_TYPEMASK) != MB_OK && script.size() > openingFrom_)
     defaultsBoxes_.push_back({outcome.boxes.front().text, step.source, Title(top), script.size() - 1,
                               DeclinedQuestion(outcome.boxes.front()), DefaultsOfPage(top)});
+  // One that asks nothing puts back its own page's settings and no other.
+  if (before_.defaults && !options_.device && outcome.boxes.empty() && script.size() > openingFrom_)
+    defaultsBoxes_.push_back({u"", step.source, Title(top), script.size() - 1, false, DefaultsOfPage(top)});
+  // Taken (asking nothing, or a question answered Yes), the page's own
+  // settings show their defaults where a usable control shows them.
+  if (before_.defaults && std::none_of(outcome.boxes.begin(), outcome.boxes.end(), DeclinedQuestion) &&
+      std::all_of(outcome.boxes.begin(), outcome.boxes.end(),
+                  [](const winsys::sim::MessageBoxCall& b) { return (b.flags & MB_TYPEMASK) != MB_OK; })) {
+    std::map<uint16_t, std::u16string> shown;
+    for (uint16_t setting : DefaultsOfPage(top))
+      for (HWND page : PagesOf(top))
+        if (const std::u16string name = ShownName(page, setting, printer_ ? printer_->dddPath : u"");
+            !name.empty())
+          shown[setting] = name;
+    if (const std::string fault = walk_check::DefaultsShownFault(shown, DefaultNames()); !fault.empty())
+      Find("Defaults (\"" + step.source + "\") of " + Title(top) + " did not put back its page's settings: " + fault);
+  }
   // A question declined leaves the window as it was (but for what leaving
   // a field typed into did as the button took the focus).
   if (!before_.look.empty() && !outcome.boxes.empty() && !before_.typing &&
@@ -1318,6 +1387,226 @@ void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outc
   }
 }
 
+// The values of the registry saved at `path` ("" when it could not be read).
+std::map<std::string, std::string> StoredNow(const std::string& path) {
+  if (path.empty()) return {};
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return {};
+  std::string text;
+  char chunk[1 << 14];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+  std::fclose(f);
+  return walk_check::StoredValues(text);
+}
+
+// A Cancel of the sheet leaves every store as it was: the settings handed
+// back, and the registry (the per-user and printer stores, the margins
+// tables), but for what a dialog stores at its own OK, which a person
+// confirmed there: the favorites Save and Manage Favorites write, the forms
+// and sizes of User-Defined Paper Sizes.
+void Walker::CheckCancelStores(const std::vector<BYTE>& before, const std::vector<BYTE>& after) {
+  if (!options_.device && after != before && !FavoriteGoneOnly(before, after))
+    Find("Cancel of the printing preferences handed back other settings than it was given (" +
+         ByteDifference(before, after, false) + ")");
+  if (stop_ || storedAtOpen_.empty()) return;
+  const std::string path = winsys::sim::Root() + "/walk-cancel-registry.txt";
+  if (!winsys::sim::SaveRegistry(path)) return;
+  std::vector<std::string> kept;
+  const std::vector<std::string>& script = session_->Script();
+  for (size_t i = openingFrom_; i < script.size(); ++i)
+    if (script[i] == "click 1355" || script[i] == "click 1356") kept.push_back("\"Favorite\"");
+  if (formsStored_) kept.push_back("\"Forms\""), kept.push_back("\"PrinterDriverData\"");
+  // The stamps are copied into the user's store at their first use (a
+  // dialog that shows them opened), not by a person's choice.
+  if (std::none_of(storedAtOpen_.begin(), storedAtOpen_.end(),
+                   [](const auto& v) { return v.first.find("\"Stamps\"") != std::string::npos; }))
+    kept.push_back("\"Stamps\"");
+  const std::string moved = walk_check::StoreDifference(storedAtOpen_, StoredNow(path), kept);
+  if (!moved.empty())
+    Find(std::string("Cancel of the ") + (options_.device ? "printer properties" : "printing preferences") +
+         " changed a store: " + moved);
+}
+
+bool Walker::SteerToOtherOrientation(HWND top, SheetStep* step) {
+  constexpr int kOrientationList = 1355;
+  if (orientationTries_ <= 0) return false;
+  --orientationTries_;
+  left_ = std::max<long>(left_, 4);
+  if (session_->Levels().size() > 1) return Make("ok", step);
+  HWND list = ControlPlace{{top}}.Find(kOrientationList, true);
+  const LRESULT count = list ? SendMessageW(list, CB_GETCOUNT, 0, 0) : 0;
+  if (!list || !IsWindowVisible(list) || !IsWindowEnabled(list) || count < 2) {
+    // Its tab, looked for one after the other.
+    HWND tabs = reinterpret_cast<HWND>(SendMessageW(top, PSM_GETTABCONTROL, 0, 0));
+    const int tabCount = tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+    if (tabCount < 2) return orientationTries_ = 0, false;
+    return Make("tab " + std::to_string((TabOf(top) + 1) % tabCount), step);
+  }
+  orientationTries_ = 0;
+  const LRESULT now = SendMessageW(list, CB_GETCURSEL, 0, 0);
+  for (const std::string& line : marginsPath_) macro_.push_back(line);
+  compareSoon_ = true;
+  left_ = std::min<long>(left_, static_cast<long>(macro_.size()));
+  return Make("select " + std::to_string(kOrientationList) + " " + std::to_string(now == 0 ? 1 : 0), step);
+}
+
+bool Walker::SteerToMargins(HWND top, SheetStep* step) {
+  constexpr int kUserMargins = 1658, kMargins[] = {1666, 1681, 1676, 1686};
+  HWND on = ControlPlace{{top}}.Find(kUserMargins, true);
+  if (!on || !IsWindowVisible(on)) {
+    // The margins are a tab of a dialog (Image Settings): a dialog's tabs
+    // are each chosen more often than the walk alone would.
+    HWND tabs = reinterpret_cast<HWND>(SendMessageW(top, PSM_GETTABCONTROL, 0, 0));
+    const int count = tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+    if (session_->Levels().size() < 2 || count < 2 || !Chance(0.3)) return false;
+    return Make("tab " + std::to_string(Pick(static_cast<size_t>(count))), step);
+  }
+  if (!IsWindowEnabled(on) || !Chance(0.15)) return false;
+  const bool ticked = SendMessageW(on, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  const int field = kMargins[Pick(std::size(kMargins))];
+  HWND edit = ControlPlace{{top}}.Find(field, true);
+  // User Margins ticked first: whether the margins then take typing (a
+  // paper with margins of its own) is seen at the next steer, as a person
+  // sees it; a read-only field takes no typing.
+  if (!ticked) return Make("click " + std::to_string(kUserMargins), step);
+  if (!edit || !IsWindowEnabled(edit) || (GetWindowLongW(edit, GWL_STYLE) & ES_READONLY)) return false;
+  // A value of its range (the field labels it), read when typed.
+  macro_.push_back("type " + std::to_string(field) + " " + (edit ? Utf8(TypedValue(edit)) : std::string("5")));
+  macro_.push_back("key 9");
+  // Then the opening ends with OK, and the next opens on what it stored.
+  compareSoon_ = true;
+  marginsTyped_ = true;
+  left_ = std::min<long>(left_, static_cast<long>(macro_.size()));
+  const std::string line = macro_.front();
+  macro_.pop_front();
+  return Make(line, step);
+}
+
+// The checks of walk_kinds.h: what the window showed before the step.
+void Walker::LookBeforeKinds(HWND top, const SheetStep& step) {
+  using K = SheetStep::Kind;
+  const std::vector<Level>& levels = session_->Levels();
+  before_.depth = levels.size();
+  before_.windowTitle = Title(top);
+  // The sheet's title as its window shows it (the preferences' is given by
+  // the application that opens it).
+  before_.sheetTitle = levels.empty() ? std::u16string() : session_->TitleOf(levels.front().window);
+  if (before_.sheetTitle.empty() && !levels.empty()) before_.sheetTitle = WindowText(levels.front().window);
+  HWND focus = GetFocus();
+  if (step.kind == K::kSelect) {
+    HWND list = ControlPlace{{top}}.Find(step.id, true);
+    const std::u16string cls = list ? ClassOf(list) : std::u16string();
+    if (list && IsWindowEnabled(list) && IsWindowVisible(list) && (cls == u"COMBOBOX" || cls == u"LISTBOX")) {
+      before_.pickList = list;
+      before_.pickText = walk_check::EntryText(list, step.index);
+      before_.pickLook = LookOf(top, false);
+    }
+  }
+  if (step.kind == K::kKey && step.id == VK_TAB && focus) {
+    // A combo box's field stands for its combo box.
+    HWND from = ClassOf(GetParent(focus)) == u"COMBOBOX" ? GetParent(focus) : focus;
+    if (!(SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_WANTTAB | DLGC_WANTALLKEYS))) before_.tabFrom = from;
+  }
+  if (step.kind == K::kKey && step.index == 1 && top) {
+    before_.accelerator = walk_check::AcceleratorTarget(top, static_cast<char16_t>(step.id));
+    before_.acceleratorChecked =
+        before_.accelerator && SendMessageW(before_.accelerator, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+  if (step.kind == K::kKey && step.id == VK_RETURN && focus && IsPushButton(focus) && IsWindowEnabled(focus))
+    before_.enterButton = focus, before_.enterText = WindowText(focus);
+  if (expect_ == Expect_::kClose && ControlPlace{{top}}.Find(kFavoritesRows, true) && !under_.empty() &&
+      under_.back().dialog == top)
+    for (const ControlLook& c : under_.back().look)
+      if (c.id == kFavoritesBox) before_.manageOk = true, before_.manageFavorite = c.text;
+}
+
+const PresetValues& Walker::Presets() {
+  if (!presetsRead_) {
+    presetsRead_ = true;
+    if (SettingsModel* model = printer_ ? ddm_Open(printer_->handle) : nullptr) {
+      presets_ = PresetFavorites(model);
+      ddm_Close(model);
+    }
+  }
+  return presets_;
+}
+
+// The checks of walk_kinds.h after a step: the keys, a pick, the boxes'
+// captions, the manage dialog's buttons.
+void Walker::CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outcome) {
+  const std::vector<Level>& levels = session_->Levels();
+  for (const winsys::sim::MessageBoxCall& box : outcome.boxes)
+    if (const std::string fault = walk_check::CaptionFault(box.caption, before_.sheetTitle, printer_ ? printer_->name : u""); !fault.empty())
+      Find("the message box " + Quoted(box.text) + " after \"" + step.source + "\": " + fault);
+  // A refusal that names a field of the window by its whole name gives the
+  // range that field takes (its label's, or its limit of characters).
+  if (before_.window && IsWindow(before_.window))
+    for (const winsys::sim::MessageBoxCall& box : outcome.boxes) {
+      if ((box.flags & MB_TYPEMASK) != MB_OK) continue;
+      std::vector<HWND> fields;
+      Controls(before_.window, &fields);
+      HWND named = nullptr;
+      size_t longest = 0;
+      for (HWND h : fields) {
+        const std::u16string cls = ClassOf(h), name = FieldName(LabelOf(h));
+        if ((cls != u"EDIT" && cls != u"COMBOBOX") || name.size() <= longest) continue;
+        if (Lower(box.text).find(Lower(name)) != std::u16string::npos) named = h, longest = name.size();
+      }
+      if (!named) continue;
+      HWND edit = ClassOf(named) == u"COMBOBOX" ? GetWindow(named, GW_CHILD) : named;
+      const size_t limit = edit ? static_cast<size_t>(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0)) : 0;
+      if (const std::string fault = walk_check::MessageFault(u"", box.text, u"", u"", LabelOf(named), limit);
+          !fault.empty())
+        Find("the message " + Quoted(box.text) + " after \"" + step.source + "\" names " +
+             std::to_string(GetDlgCtrlID(named)) + " (" + Utf8(LabelOf(named)) + ") of " + Title(before_.window) + ": " +
+             fault);
+    }
+  const bool sameWindow = top && top == before_.window && !outcome.closed;
+  if (before_.enterButton) {
+    const std::string fault =
+        walk_check::EnterOnButtonFault(before_.enterText, !sameWindow && levels.size() < before_.depth,
+                                       levels.size() > before_.depth, !outcome.boxes.empty());
+    if (!fault.empty()) Find(fault + " (\"" + step.source + "\" on " + before_.windowTitle + ")");
+  }
+  if (before_.accelerator && sameWindow && outcome.boxes.empty() && levels.size() == before_.depth)
+    if (const std::string fault = walk_check::AcceleratorFault(before_.accelerator, before_.acceleratorChecked, GetFocus());
+        !fault.empty())
+      Find("in " + Title(top) + ", Alt+" + std::string(1, static_cast<char>(step.id)) + " (\"" + step.source + "\") " + fault);
+  if (before_.tabFrom && sameWindow && outcome.boxes.empty() && levels.size() == before_.depth)
+    if (const std::string fault = walk_check::TabFault(top, before_.tabFrom, GetFocus()); !fault.empty())
+      Find("in " + Title(top) + ", " + fault);
+  if (before_.pickList && top && outcome.boxes.empty() && !outcome.stopped) {
+    if (levels.size() == before_.depth && sameWindow) {
+      if (const std::string fault = walk_check::PickFault(before_.pickList, step.index, before_.pickText); !fault.empty())
+        Find("the pick \"" + step.source + "\" in " + std::to_string(step.id) + " (" +
+             Utf8(LabelOf(before_.pickList)) + ") of " + Title(top) + " " + fault);
+    } else if (levels.size() > before_.depth && !under_.empty() && under_.back().dialog == top) {
+      // A dialog the pick opened: its Cancel leaves the window as it was
+      // before the pick, not as the pick left it.
+      under_.back().look = before_.pickLook;
+    }
+  }
+  if (top && ControlPlace{{top}}.Find(kFavoritesRows, true))
+    if (const std::string fault = walk_check::ManageButtonsFault(top, Presets()); !fault.empty())
+      Find("in " + Title(top) + " after \"" + step.source + "\", " + fault);
+  // A preset favorite chosen shows every value its preset record sets.
+  HWND box = top ? ControlPlace{{top}}.Find(kFavoritesBox, true) : nullptr;
+  if (box && step.kind == SheetStep::Kind::kSelect && step.id == kFavoritesBox && sameWindow && outcome.boxes.empty()) {
+    const auto preset = Presets().find(ShownText(box));
+    if (preset != Presets().end())
+      for (const std::string& fault :
+           ValuesShownFaults(ControlPlace{{top}}, printer_ ? printer_->dddPath : u"", preset->second, &figures_->ruleChecks))
+        Find("the preset favorite " + Quoted(preset->first) + " chosen (\"" + step.source + "\"), " + Title(top) +
+             " shows another value than its preset: " + fault);
+  }
+  // Manage Favorites' OK: the box names the favorite chosen before, unless
+  // it was deleted.
+  if (before_.manageOk && box && levels.size() < before_.depth && !before_.manageFavorite.empty() &&
+      ListsFavorite(box, before_.manageFavorite) && Utf8(ShownText(box)) != before_.manageFavorite)
+    Find("after Manage Favorites' OK (\"" + step.source + "\") the favorites box names " + Quoted(ShownText(box)) +
+         ", not " + Quoted(Wide(before_.manageFavorite)) + " chosen before, which it still lists");
+}
+
 // The OK the ending presses: usable, or none (Enter then).
 bool OkUsable(HWND top) {
   HWND ok = ControlPlace{{top}}.Find(IDOK, true);
@@ -1348,6 +1637,12 @@ bool Walker::FavoriteGoneOnly(const std::vector<BYTE>& before, const std::vector
 bool Walker::Choose(HWND top, SheetStep* step) {
   expect_ = Expect_::kNothing;
   if (stop_) return false;
+  if (std::exchange(storesDue_, false)) {
+    // The stores as the sheet opened (what its opening itself writes, the
+    // presets installed, is no step's): a Cancel leaves them so.
+    const std::string path = winsys::sim::Root() + "/walk-opened-registry.txt";
+    if (winsys::sim::SaveRegistry(path)) storedAtOpen_ = StoredNow(path);
+  }
   if (favoritesAtOpen_ < 0)
     if (HWND box = ControlPlace{{top}}.Find(kFavoritesBox)) favoritesAtOpen_ = SendMessageW(box, CB_GETCOUNT, 0, 0);
   if (!macro_.empty()) {
@@ -1364,6 +1659,9 @@ bool Walker::Choose(HWND top, SheetStep* step) {
   if (phase_ == Phase::kNavigate) {
     // Back where the last opening ended: the same state, compared; then on.
     if (target_.valid) CompareWithTarget(top);
+    // Back at the margins typed: on to the other orientation.
+    if (std::exchange(marginsTyped_, false) && target_.valid && ControlPlace{{top}}.Find(1658, true) && !file_)
+      marginsPath_ = target_.path, orientationTries_ = 12;
     target_.valid = target_.reachable = false;
     if (stop_) return false;
     phase_ = after_;
@@ -1477,7 +1775,7 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     const Under gone = under_.back();
     under_.pop_back();
     if (options_.device && expect_ != Expect_::kCancel && gone.title == "\"User-Defined Paper Sizes\"")
-      cancelled_ = Settings();
+      cancelled_ = Settings(), formsStored_ = true;
     if (expect_ == Expect_::kCancel && top == gone.below && outcome.boxes.empty()) {
       // An editable combo box's text may be a person's unfinished typing,
       // which the page shows its setting over again.
@@ -1693,6 +1991,12 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
   for (const std::string& fault : ModelRuleFaults(place, printer_ ? printer_->dddPath : u"", NamedRuleControls(place),
                                                   &figures_->ruleChecks))
     Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
+  for (const std::string& fault : SameSettingFaults(place, printer_ ? printer_->dddPath : u"",
+                                                    levels.size() > before_.depth && before_.window == levels[levels.size() - 2].window,
+                                                    &figures_->ruleChecks))
+    Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
+  for (const std::string& fault : ForbiddenEntryFaults(place, printer_ ? printer_->dddPath : u"", &figures_->ruleChecks))
+    Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
   for (const std::string& fault : SummaryFaults(place, &figures_->ruleChecks))
     Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
   for (const std::string& fault : PictureFaults(place, &figures_->ruleChecks))
@@ -1804,7 +2108,8 @@ bool Walker::ConfirmDefaultsBoxes() {
         PreferenceCells([&](uint16_t id) { return box.page.count(id) > 0 || derived.count(id) || !tagged.count(id); }),
         [](size_t at) { return SettingsAt(at, false); });
     if (!fault.empty())
-      Find("Defaults (\"" + box.step + "\") of " + box.window + " asked " + Quoted(box.text) + ": " + fault);
+      Find("Defaults (\"" + box.step + "\") of " + box.window +
+           (box.text.empty() ? std::string(", asking nothing") : " asked " + Quoted(box.text)) + ": " + fault);
   }
   if (model) ddm_Close(model);
   return probed;
@@ -1823,6 +2128,8 @@ bool Walker::OpenOnce() {
   compareSoon_ = false;
   defaultsMacro_ = false;
   favoritesAtOpen_ = -1;
+  orientationTries_ = 0;
+  if (!target_.reachable) marginsTyped_ = false;
   const std::vector<BYTE> before = Settings();
   cancelled_ = before;
   // What the printer keeps, which the preferences (an application's) never change.
@@ -1862,6 +2169,9 @@ bool Walker::OpenOnce() {
   openingFrom_ = session_->Script().size();
   openingRegistry_ = winsys::sim::Root() + "/walk-opening-registry.txt";
   if (!winsys::sim::SaveRegistry(openingRegistry_)) openingRegistry_.clear();
+  storedAtOpen_.clear();
+  storesDue_ = true;
+  formsStored_ = false;
   const bool opened = session_->Open([this](SheetSession&, HWND top, SheetStep* step) { return Choose(top, step); },
                                      [this](SheetSession&, HWND top, const StepOutcome& o) { Watch(top, o); });
   if (!opened) return false;
@@ -1884,6 +2194,7 @@ bool Walker::OpenOnce() {
       Find("Cancel of the printing preferences changed the printer's stored settings (" +
            ByteDifference(stored, kept, true) + ")");
   }
+  if (!stop_ && session_->LastAnswer() == IDCANCEL) CheckCancelStores(before, after);
   if (!stop_ && lookOnly_ && session_->LastAnswer() == IDOK && cleanOk_ && hadSettings) {
     ++figures_->unchangedOks;
     if (after != before && !FavoriteGoneOnly(before, after))

@@ -15,6 +15,9 @@
 //   - a question of a Defaults button, declined, leaves every setting as it
 //     was before the press; taken, changes the settings it names and those
 //     the button puts back, and no other (the settings OK hands back).
+//   - and the checks of walk_kinds.h: Tab, Enter on a button, a pick, the
+//     boxes' captions and ranges, the favorites' presets and manage dialog,
+//     two controls of one setting, and the stores a Cancel leaves.
 // The walk is made of sheet openings (episodes) in worlds of their own (a
 // fresh printer every few openings); a fault found is told with the steps of
 // its world as a --steps script that shows it again.

@@ -694,6 +694,8 @@ HWND WINAPI GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
   if (!FindOrFail(dlg)) return nullptr;
   std::vector<HWND> all;
   Controls(dlg, all);
+  // A window inside a control (a combo box's field) stands for that control.
+  while (ctl && std::find(all.begin(), all.end(), ctl) == all.end() && IsChild(dlg, ctl)) ctl = GetParent(ctl);
   std::vector<HWND> tabs;
   for (HWND c : all)
     if (Tabbable(c) || c == ctl) tabs.push_back(c);

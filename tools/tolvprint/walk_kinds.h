@@ -1,0 +1,96 @@
+// More of the walk's checks after each step (see sheet_walk.h): the keys a
+// person presses (Tab, Enter on a button), a pick from a list, the words of a
+// message box, the buttons of the favorites' manage dialog, and the stores a
+// Cancel must leave as they were. Each answers "" for what is right, else the
+// fault in a few words.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+struct SettingsModel;
+
+namespace tolv_show_sheet {
+
+// The model's preset favorites, by the names the favorites list shows, each
+// with the numeric values its preset record sets (setting, value).
+using PresetValues = std::map<std::u16string, std::vector<std::pair<uint16_t, uint32_t>>>;
+PresetValues PresetFavorites(SettingsModel* model);
+
+namespace walk_check {
+
+// The text of the entry `index` of a list (a drop-down list or a list box);
+// "" when it has none there.
+std::u16string EntryText(HWND list, LRESULT index);
+// A pick of entry `index` from a list that came with no message box and
+// opened no window: the list shows the entry picked (`picked`, its text
+// before the pick), or that row chosen.
+std::string PickFault(HWND list, LRESULT index, const std::u16string& picked);
+
+// The usable tab stops of a window in the order Tab visits them (into its
+// pages), as a person sees them: shown, usable, marked as a tab stop.
+std::vector<HWND> TabStops(HWND window);
+// Tab pressed on `from` in `window` moved the focus to `focus`: the next
+// usable tab stop after it (round to the first), or, for a group of radio
+// buttons it reaches, the group's checked button.
+std::string TabFault(HWND window, HWND from, HWND focus);
+
+// The letter a control's text underlines ("&Printer's own fonts": P), in
+// upper case; 0 for none.
+char16_t Underlined(const std::u16string& text);
+// A control's text as it was set, its '&' marks kept.
+std::u16string MarkedText(HWND h);
+// The control Alt+`letter` acts on in `window` (shown and usable, into its
+// pages): the one whose text underlines it, or for a label the next usable
+// tab stop after it; null when none, or when two share the letter.
+HWND AcceleratorTarget(HWND window, char16_t letter);
+// Alt and the letter of `acting` was pressed: a check box is toggled (it
+// showed `wasChecked`), a radio button is on, and a control a label names
+// has the focus (a combo box's field stands for it). Push buttons are left
+// alone (what pressing does is theirs).
+std::string AcceleratorFault(HWND acting, bool wasChecked, HWND focus);
+
+// Enter pressed on a focused push button (its text before the step): the
+// button is pressed, not the window's default, so one that is neither OK
+// nor Cancel (nor Close) does not close its window without a word.
+std::string EnterOnButtonFault(const std::u16string& buttonText, bool closed, bool opened, bool boxes);
+
+// A message box that refuses what was typed into the field labelled `label`
+// (`limit` characters at most, 0 when not known): its caption is its
+// sheet's title (CaptionFault), and a range it gives ("1 - 255") is the one
+// the field takes: its label's, or, for a text, up to the field's limit.
+std::string MessageFault(const std::u16string& caption, const std::u16string& text, const std::u16string& sheetTitle,
+                         const std::u16string& printerName, const std::u16string& label, size_t limit);
+// A message box's caption is its sheet's title `sheetTitle`, or the words
+// of it after the printer's name (every box of a sheet).
+std::string CaptionFault(const std::u16string& caption, const std::u16string& sheetTitle,
+                         const std::u16string& printerName);
+
+// The favorites' manage dialog `manage` (its list of favorites, 1707): Move
+// Up is usable but on the first row, Move Down but on the last; Delete, the
+// name and the comment only for a favorite of the person's (not one of
+// `presets`, the model's preset favorites).
+std::string ManageButtonsFault(HWND manage, const PresetValues& presets);
+
+// After a Defaults button of a page took effect, each setting of its page
+// shown (setting -> the name of the value shown, "" when no usable control
+// shows it) shows its default (`defaults`: setting -> the model's default
+// value's name); the first that does not, else "".
+std::string DefaultsShownFault(const std::map<uint16_t, std::u16string>& shown,
+                               const std::map<uint16_t, std::u16string>& defaults);
+
+// The values of a registry saved to a file (winsys' text form), by their
+// key path and name: what a store holds.
+std::map<std::string, std::string> StoredValues(const std::string& fileText);
+// The first value that differs between two registries' values (its path
+// and how), leaving out the paths `kept` holds a part of; "" when none.
+std::string StoreDifference(const std::map<std::string, std::string>& before,
+                            const std::map<std::string, std::string>& after, const std::vector<std::string>& kept);
+
+}  // namespace walk_check
+
+}  // namespace tolv_show_sheet
