@@ -125,7 +125,7 @@ TEST(WalkChecks, ManageFavoritesButtonsFollowTheRow) {
   HWND down = Child(window, TEXT("BUTTON"), 1709, BS_PUSHBUTTON, TEXT("Move Down"));
   HWND del = Child(window, TEXT("BUTTON"), 1708, BS_PUSHBUTTON, TEXT("Delete"));
   HWND name = Child(window, TEXT("EDIT"), 1705, 0);
-  const PresetValues presets = {{u"Standard", {}}};
+  const tolv_show_sheet::PresetValues presets = {{u"Standard", {}}};
   const struct {
     int row;
     bool up, down, del, name;
