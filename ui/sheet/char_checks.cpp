@@ -239,26 +239,29 @@ void uiu_TrimBlanks(WCHAR* text) {
   text[to - from] = 0;
 }
 
-void uiu_ShowBlankOnly(HWND window, const WCHAR* caption) {
-  constexpr UINT kBlankOnlyText = 7643;  // "%1s cannot be made of blanks only: ..."
+namespace {
+
+// A warning on the sheet that names the field (`caption`) a text was refused for.
+void ShowFieldWarning(HWND window, UINT textId, const WCHAR* caption) {
   constexpr int kMessageChars = 256;
   WCHAR* message = nullptr;
-  uiu_FormatResourceString(nullptr, &message, kMessageChars, kBlankOnlyText, caption ? caption : TEXT(""));
+  uiu_FormatResourceString(nullptr, &message, kMessageChars, textId, caption ? caption : TEXT(""));
   if (message) {
     uiu_ShowSheetMessage(window, MB_ICONWARNING, kNoResourceId, message);
     GlobalFree(message);
   }
 }
 
+}  // namespace
+
+void uiu_ShowBlankOnly(HWND window, const WCHAR* caption) {
+  constexpr UINT kBlankOnlyText = 7643;  // "%1s cannot be made of blanks only: ..."
+  ShowFieldWarning(window, kBlankOnlyText, caption);
+}
+
 void uiu_ShowRefusedHiddenChar(HWND window, const WCHAR* caption) {
   constexpr UINT kHiddenCharText = 755;  // "%1s cannot hold a character typed. ..."
-  constexpr int kMessageChars = 256;
-  WCHAR* message = nullptr;
-  uiu_FormatResourceString(nullptr, &message, kMessageChars, kHiddenCharText, caption ? caption : TEXT(""));
-  if (message) {
-    uiu_ShowSheetMessage(window, MB_ICONWARNING, kNoResourceId, message);
-    GlobalFree(message);
-  }
+  ShowFieldWarning(window, kHiddenCharText, caption);
 }
 
 int uiu_ShowRefusedChar(HWND window, const WCHAR* caption, const WCHAR* text, const int* allowedSingle,
