@@ -255,3 +255,140 @@ int mrg_ResetMargins(HANDLE printer, SettingsModel* model, int perUser, const WC
   if (usr_OpenSubKey(printer, model, kMarginSubKey, &key)) RegCloseKey(key);
   return code;
 }
+
+// ---- the stores' image ----
+
+struct MarginStoresImage {
+  struct Value {
+    std::basic_string<WCHAR> name;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    bool operator==(const Value& other) const {
+      return lstrcmpiW(name.c_str(), other.name.c_str()) == 0 && type == other.type && data == other.data;
+    }
+  };
+  bool userKey = false;
+  std::vector<Value> values;
+  bool table = false;
+  std::vector<BYTE> tableBytes;
+};
+
+namespace {
+
+// The user's margin key's path without making the printer an id: false when
+// it has none (then it has no user key either).
+bool UserKeyPath(HANDLE printer, SettingsModel* model, WCHAR path[kUserKeyPathChars]) {
+  return usr_BuildPrinterKeyPath(printer, model, kMarginSubKey, 0, path) != 0;
+}
+
+// The values of an open key, in their order. False when one cannot be read.
+bool ReadValues(HKEY key, std::vector<MarginStoresImage::Value>* values) {
+  for (DWORD i = 0;; ++i) {
+    WCHAR name[261];
+    DWORD chars = 261, type = 0, size = 0;
+    const LSTATUS status = RegEnumValueW(key, i, name, &chars, nullptr, &type, nullptr, &size);
+    if (status == ERROR_NO_MORE_ITEMS) return true;
+    if (status != ERROR_SUCCESS) return false;
+    MarginStoresImage::Value value;
+    value.data.resize(size ? size : 1);
+    chars = 261;
+    if (RegEnumValueW(key, i, name, &chars, nullptr, &value.type, value.data.data(), &size) != ERROR_SUCCESS)
+      return false;
+    value.data.resize(size);
+    value.name.assign(name, chars);
+    values->push_back(std::move(value));
+  }
+}
+
+// The user's key as it stands now: false when it cannot be read.
+bool ReadUserKey(HANDLE printer, SettingsModel* model, bool* present, std::vector<MarginStoresImage::Value>* values) {
+  *present = false;
+  values->clear();
+  WCHAR path[kUserKeyPathChars];
+  if (!UserKeyPath(printer, model, path)) return true;
+  HKEY key = nullptr;
+  if (RegOpenKeyW(HKEY_CURRENT_USER, path, &key) != ERROR_SUCCESS) return true;
+  *present = true;
+  const bool read = ReadValues(key, values);
+  RegCloseKey(key);
+  return read;
+}
+
+// The printer's table as it stands now: false when it cannot be read.
+bool ReadTableBytes(HANDLE printer, bool* present, std::vector<BYTE>* bytes) {
+  *present = false;
+  bytes->clear();
+  DWORD size = 0;
+  if (!prv_GetPrinterTable(printer, TABLE_PAPER_MARGINS, nullptr, &size) || size == 0) return true;
+  void* data = nullptr;
+  if (!prv_ReadChunked(printer, &data, &size, TEXT("PaperMarginArray"), TEXT("PaperMarginArraySize"))) return false;
+  *present = true;
+  const BYTE* begin = static_cast<const BYTE*>(data);
+  bytes->assign(begin, begin + size);
+  GlobalFree(data);
+  return true;
+}
+
+bool PutBackUserKey(HANDLE printer, SettingsModel* model, const MarginStoresImage& image) {
+  bool present = false;
+  std::vector<MarginStoresImage::Value> now;
+  if (!ReadUserKey(printer, model, &present, &now)) return false;
+  if (present == image.userKey && now == image.values) return true;
+  WCHAR path[kUserKeyPathChars];
+  if (!UserKeyPath(printer, model, path)) return false;
+  // A key the image did not have goes whole, unless it grew sub-keys since
+  // (not the margins'): then its values go and the key stays.
+  if (!image.userKey && RegDeleteKeyW(HKEY_CURRENT_USER, path) == ERROR_SUCCESS) return true;
+  HKEY key = nullptr;
+  if (RegCreateKeyW(HKEY_CURRENT_USER, path, &key) != ERROR_SUCCESS) return false;
+  // Every value goes and the image's come back in their order, which the
+  // order the key enumerates them in then keeps.
+  bool ok = true;
+  for (const MarginStoresImage::Value& value : now)
+    ok = RegDeleteValueW(key, value.name.c_str()) == ERROR_SUCCESS && ok;
+  for (const MarginStoresImage::Value& value : image.values)
+    ok = RegSetValueExW(key, value.name.c_str(), 0, value.type, value.data.data(),
+                        static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS && ok;
+  RegCloseKey(key);
+  return ok;
+}
+
+bool PutBackTable(HANDLE printer, const MarginStoresImage& image) {
+  bool present = false;
+  std::vector<BYTE> now;
+  if (!ReadTableBytes(printer, &present, &now)) return false;
+  if (present == image.table && now == image.tableBytes) return true;
+  if (!image.table) return prv_DeletePrinterTable(printer, TABLE_PAPER_MARGINS) != 0;
+  return prv_SetPrinterTable(printer, image.tableBytes.data(), static_cast<DWORD>(image.tableBytes.size()),
+                             TABLE_PAPER_MARGINS) != 0;
+}
+
+}  // namespace
+
+MarginStoresImage* mrg_TakeStoresImage(HANDLE printer, SettingsModel* model) {
+  if (!printer || !model) return nullptr;
+  try {
+    auto* image = new MarginStoresImage;
+    if (!ReadUserKey(printer, model, &image->userKey, &image->values) ||
+        !ReadTableBytes(printer, &image->table, &image->tableBytes)) {
+      delete image;
+      return nullptr;
+    }
+    return image;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+int mrg_PutBackStoresImage(HANDLE printer, SettingsModel* model, const MarginStoresImage* image) {
+  if (!printer || !model || !image) return 0;
+  try {
+    const bool user = PutBackUserKey(printer, model, *image);
+    const bool table = PutBackTable(printer, *image);
+    return user && table ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+void mrg_FreeStoresImage(MarginStoresImage* image) { delete image; }

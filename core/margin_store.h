@@ -51,3 +51,15 @@ int mrg_WriteUserMargin(HANDLE printer, SettingsModel* model, const WCHAR* model
 int mrg_GetMargin(HANDLE printer, SettingsModel* model, uint32_t paperId, int32_t display[4], const WCHAR* modelKey,
                   const MarginTable* table, int perUser, int orientation);
 int mrg_ResetMargins(HANDLE printer, SettingsModel* model, int perUser, const WCHAR* modelKey);
+
+// Both stores as they stood, so that a sheet which is cancelled leaves them
+// so: the user's "Paper Margin" key (whether it was there, and its values in
+// order) and the printer's table (whether it was there, and its bytes).
+// Taking it writes nothing (a printer without an id has no user key).
+struct MarginStoresImage;
+// A new image, or null when a store cannot be read or on no memory.
+MarginStoresImage* mrg_TakeStoresImage(HANDLE printer, SettingsModel* model);
+// Writes back what differs from the image: 1 both stores as imaged (or
+// already so), 0 when a write failed.
+int mrg_PutBackStoresImage(HANDLE printer, SettingsModel* model, const MarginStoresImage* image);
+void mrg_FreeStoresImage(MarginStoresImage* image);

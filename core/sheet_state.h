@@ -87,6 +87,7 @@ struct SheetState {
   MessagePair* messages;         // warnings of the open-time check, shown after the page
   int32_t defaultScale;          // the reported scale (11) of the printer's settings the sheet began from
   int32_t dialogAnswer;          // how the last modal dialog a button opened was closed (IDOK, IDCANCEL)
+  struct MarginStoresImage* marginStores;  // owned: the margin stores as the sheet opened, put back by its Cancel
 
   // ---- the notice wizard's ----
   HBRUSH noticeBrush;            // COLOR_WINDOW brush behind the body texts

@@ -490,6 +490,41 @@ TEST_F(ImageSheetSession, CancelStoresNoMargins) {
   ExpectCore(out, {{7, DDMTYPE_SHORT, 2}});
 }
 
+// The image sheet stores its margins at its own OK; a Cancel of the sheet
+// it was opened from puts both stores back as they were (the margins stayed
+// stored). Letter had margins of its own before, per user and in the table.
+TEST_F(ImageSheetSession, ACancelOfTheSheetPutsBackTheMarginsItsImageSheetStored) {
+  const int32_t before[4] = {80, 81, 82, 83};
+  const struct {
+    const char* name;
+    DWORD mode;
+    ACCESS_MASK access;
+  } cases[] = {{"per user", 0, 0}, {"the printer's table", DM_USER_DEFAULT, PRINTER_ALL_ACCESS}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(mrg_WriteUserMargin(printer.handle, model, modelKey, kLetter, before, MARGIN_PORTRAIT), 1);
+    MarginTable* table = mrg_LoadTable(printer.handle);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(mrg_SetInTable(printer.handle, kLetter, before, table, MARGIN_PORTRAIT), 1);
+    ASSERT_EQ(mrg_SaveTable(printer.handle, table), 1);
+    mrg_FreeTable(table);
+    const std::vector<int32_t> user = UserMargins(kLetter), printers = TableMargins(kLetter);
+    std::vector<std::u16string> shown;
+    std::vector<int32_t> storedAtItsOk;
+    std::vector<winsys::sim::UiStep> steps = TypeTwoPapers(&shown);
+    steps.push_back(ui::Ok());
+    steps.push_back(ui::Check([&](HWND) { storedAtItsOk = c.mode ? TableMargins(kA4) : UserMargins(kA4); }));
+    steps.push_back(ui::Cancel());
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out, c.mode, c.access), IDCANCEL);
+    EXPECT_EQ(storedAtItsOk, (std::vector<int32_t>{127, 42, 42, 64}));
+    EXPECT_EQ(UserMargins(kLetter), user);
+    EXPECT_EQ(TableMargins(kLetter), printers);
+    EXPECT_TRUE(UserMargins(kA4).empty());
+    EXPECT_TRUE(TableMargins(kA4).empty());
+  }
+}
+
 // The printing preferences of the system's own window (sheet flag for the
 // host test, a caption no pattern names) with a handle that may change the
 // printer: the printer's margin table.

@@ -13,6 +13,7 @@
 #include "core/devmode_conversion.h"
 #include "core/devmode_merge.h"
 #include "core/fax_temp_files.h"
+#include "core/margin_store.h"
 #include "core/module_state.h"
 #include "core/paper_list.h"
 #include "core/settings_blocks.h"
@@ -237,6 +238,7 @@ void psh_FreeSheet(SheetContext* sheet) {
     lst_IconStripFree(state);
     lst_InfoPanelFree(state);
     if (state->messages) psz_FreeMessagePair(&state->messages);
+    mrg_FreeStoresImage(state->marginStores);
     dlg_FreePageRuntime(&state->pages);
     KeyedListNode* next = nullptr;
     for (void* data = uiu_ListFirst(state->listCache, &next); data; data = uiu_ListNext(next, &next)) {
@@ -393,6 +395,9 @@ LONG psh_SheetWorker(int kind, PROPSHEETUI_INFO* info, LPARAM lParam, void* head
       dlg_LoadFeatureFlags(state);
       dlg_ReadLocaleMeasure(state);
       dlg_LoadChosenUnits(state);
+      // A dialog of the sheet stores margins at its own OK (and a favorite
+      // taken, at once); a Cancel of the sheet puts both stores back.
+      state->marginStores = mrg_TakeStoresImage(printer, state->model);
       dlg_ClearOpenCheckDone(state);
       dlg_ProbeUserInfoComponent(state);
       const int productKind = ddd_GetProductKind(state->model->main);
@@ -465,7 +470,10 @@ LONG psh_SheetWorker(int kind, PROPSHEETUI_INFO* info, LPARAM lParam, void* head
       SheetState* state = sheet->state;
       if (kind == PSH_DOCUMENT && smon_IsOn(state, sheet->working.settings, sheet->working.device))
         smon_Unregister(state->printer, state->model);
-      if (state->resultSet) dlg_StoreChosenUnits(state);
+      if (state->resultSet)
+        dlg_StoreChosenUnits(state);
+      else if (state->marginStores)
+        mrg_PutBackStoresImage(state->printer, state->model, state->marginStores);
       favui_SaveAndRelease(state, sheet->working.settings, sheet->working.device, state->resultSet);
       psh_FreeSheet(sheet);
       info->UserData = 0;
