@@ -385,6 +385,7 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
   const std::vector<winsys::sim::UiStep> marginInches{ToTab(1), ui::Click(1354), ToTab(2), ui::Click(1658),
                                                       ui::Click(1690)};
   const std::u16string width = u"Custom Width must be within 90.0 - 297.0 mm";
+  const std::u16string margin = u"Left Margin must be within 0.00 - 1.97 in";
   struct Case {
     const std::vector<winsys::sim::UiStep>* to;
     size_t closes;  // the dialogs over the sheet, and the sheet
@@ -407,6 +408,9 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
       {&marginInches, 2, 0, 1666, u"0.5", u"", u"0.50"},  // fewer decimals than shown
       {&custom, 3, 0, 3791, u"148,5", width + u", written with \".\" before its decimals.", u"210.0"},
       {&custom, 3, 0, 3791, u"14,8,5", width + u".", u"210.0"},  // two marks: no number in either form
+      // The margins' own check names the mark too (1,97 became 0.17 without a word).
+      {&marginInches, 2, 0, 1666, u"1,97", margin + u", written with \".\" before its decimals.", u"0.17"},
+      {&marginInches, 2, 0, 1666, u"1.97", u"", u"1.97"},
       // 280 in is 7112 mm, not the 558.4 mm its low 16 bits would hold.
       {&customInches, 3, 0, 3792, u"280", u"Custom Length must be within 5.83 - 47.24 in.", u"11.69"},
       {&custom, 3, 0, 3791, u"1480", width + u".", u"210.0"},
@@ -447,6 +451,42 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
     for (size_t i = boxes; i < log.size(); ++i) told.push_back(log[i].text);
     EXPECT_EQ(told, c.told.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{c.told});
     EXPECT_EQ(after, c.shown);
+  }
+}
+
+// The margins' arrows take no focus: a margin typed into another side's
+// edit is taken before a step, or refused by name with no step (it was
+// dropped without a word: "1,97" became 0.17 as the Right arrow stepped).
+TEST_F(PersonSteps, AMarginTypedIsTakenOrRefusedBeforeAnotherSidesArrowSteps) {
+  const struct {
+    const char16_t* typed;
+    std::vector<std::u16string> told;
+    std::vector<std::u16string> shown;  // left, right
+  } cases[] = {
+      {u"1.50", {}, {u"1.50", u"0.18"}},
+      {u"1,97", {u"Left Margin must be within 0.00 - 1.97 in, written with \".\" before its decimals."},
+       {u"0.17", u"0.17"}},
+      {u"3.00", {u"Left Margin must be within 0.00 - 1.97 in."}, {u"0.17", u"0.17"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed, c.typed + 4));
+    std::vector<std::u16string> shown;
+    size_t boxes = 0;
+    if (!c.told.empty()) winsys::sim::ScriptMessageBoxes({IDOK});
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run({ToTab(1), ui::Click(1354), ToTab(2), ui::Click(1658), ui::Click(1690),
+                   ui::Check([&](HWND) { boxes = winsys::sim::MessageBoxLog().size(); }), ui::Type(1666, c.typed),
+                   ui::Click(1682), ui::Check([&](HWND d) {
+                     shown = {Text(Window(d, 1666), 1666), Text(Window(d, 1681), 1681)};
+                   }),
+                   ui::Cancel(), ui::Cancel()},
+                  &out),
+              IDCANCEL);
+    const auto log = winsys::sim::MessageBoxLog();
+    std::vector<std::u16string> told;
+    for (size_t i = boxes; i < log.size(); ++i) told.push_back(log[i].text);
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(shown, c.shown);
   }
 }
 

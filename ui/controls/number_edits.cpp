@@ -112,20 +112,6 @@ void RoundToShownDecimals(std::basic_string<WCHAR>* text, int decimals, WCHAR ma
   *text = rounded;
 }
 
-// Whether a text refused as a number would be one with the sheet's decimal
-// mark in place of the comma or point typed ("148,5" where the mark is ".").
-bool OtherDecimalMark(const WCHAR* text, WCHAR mark) {
-  const WCHAR other = mark == '.' ? WCHAR(',') : WCHAR('.');
-  if (!text) return false;
-  int marks = 0, digits = 0;
-  for (const WCHAR* c = text + (text[0] == '-' ? 1 : 0); *c; ++c) {
-    if (*c == other) ++marks;
-    else if (IsDigit(*c)) ++digits;
-    else return false;
-  }
-  return marks == 1 && digits > 0;
-}
-
 // Whether a text is a whole number written in groups of three digits
 // ("1,000", "12.500.000"): a field of whole numbers has no decimals, so a
 // point or comma before three digits there is a thousands separator, never
@@ -341,9 +327,9 @@ void ShowNumberRange(MessageContext* context, const ControlRecord* record, Numbe
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kWideDigitsText, caption, range);
   else if (typed && whole && GroupedNumber(typed.get(), &separator[0]))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kGroupedText, caption, range, separator);
-  else if (typed && whole && OtherDecimalMark(typed.get(), mark[0]))
+  else if (typed && whole && uiu_NumberWithOtherMark(typed.get(), mark[0]))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kWholeText, caption, range);
-  else if (typed && OtherDecimalMark(typed.get(), mark[0]))
+  else if (typed && uiu_NumberWithOtherMark(typed.get(), mark[0]))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kDecimalMarkText, caption, range, mark);
   else if (typed && uiu_NumberWithBlanks(typed.get(), mark[0]))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kBlankText, caption, range);

@@ -44,7 +44,7 @@ enum : int {
   IDC_TOP = 1676, IDC_BOTTOM = 1686, IDC_LEFT_SPIN = 1667, IDC_RIGHT_SPIN = 1682, IDC_TOP_SPIN = 1677,
   IDC_BOTTOM_SPIN = 1687, IDC_DEFAULTS = 1090,
 };
-enum : int { IDS_RANGE = 700, IDS_BLANKS = 754, IDS_TOO_LARGE = 727, IDS_NOT_STORED = 733, IDS_SEPARATOR = 9241 };
+enum : int { IDS_RANGE = 700, IDS_BLANKS = 754, IDS_OTHER_MARK = 753, IDS_TOO_LARGE = 727, IDS_NOT_STORED = 733, IDS_SEPARATOR = 9241 };
 constexpr uint16_t kOrientation = 7, kDocumentPaper = 8, kUserMarginsOn = 387, kShowZero = 383;
 constexpr uint16_t kPerUser = 463, kShownPaper = 1824;
 constexpr uint16_t kLeft = 1825, kRight = 1826, kTop = 1827, kBottom = 1828;
@@ -264,8 +264,8 @@ void ShowSide(MessageContext* context, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 // The range message of a refused margin; a text that would be a number but
-// for its blanks ("12 4") is told so, or its range alone would refuse a
-// value that lies inside it.
+// for its blanks ("12 4") or its decimal mark ("1,97") is told so, or its
+// range alone would refuse a value that lies inside it.
 void WarnOutOfRange(MessageContext* context, const MarginPageState* s, uint16_t functionId, const WCHAR* typed) {
   const SheetState* state = dlg_GetSheetState(context->window);
   const int unit = state ? static_cast<int>(state->unit) : 0;
@@ -287,12 +287,17 @@ void WarnOutOfRange(MessageContext* context, const MarginPageState* s, uint16_t 
   ConstraintContext constraint{context->model, context->settings, context->device};
   cst_GetValueText(0, dlg_GetResourceModule(), &constraint, name, functionId, nullptr, unitFlags);
   WCHAR* text = nullptr;
-  if (typed && uiu_NumberWithBlanks(typed, separator[0])) {
+  const bool blanks = typed && uiu_NumberWithBlanks(typed, separator[0]);
+  if (blanks || (typed && uiu_NumberWithOtherMark(typed, separator[0]))) {
     WCHAR range[64] = {};
     lstrcpynW(range, minText, 24);
     lstrcatW(range, TEXT(" - "));
     lstrcatW(range, maxText);
-    uiu_FormatResourceString(nullptr, &text, kMessageChars, IDS_BLANKS, name, range);
+    const WCHAR mark[2] = {separator[0], 0};
+    if (blanks)
+      uiu_FormatResourceString(nullptr, &text, kMessageChars, IDS_BLANKS, name, range);
+    else
+      uiu_FormatResourceString(nullptr, &text, kMessageChars, IDS_OTHER_MARK, name, range, mark);
   } else {
     uiu_FormatResourceString(nullptr, &text, kMessageChars, IDS_RANGE, name, minText, maxText);
   }
@@ -638,11 +643,22 @@ int32_t mpg_SpinHandler(MessageContext* context, UINT message, WPARAM wParam, LP
   const int side = SideOf(functionId);
   if (!paper || side < 0) return 1;
   HWND edit = GetDlgItem(context->window, EditOfSpin(record->controlId));
+  // The arrows take no focus: a margin typed into another side's edit is
+  // taken (or refused by name) before the step's refresh shows every side
+  // again, which would drop it without a word.
+  HWND focus = GetFocus();
+  const int32_t typedEdit = focus && focus != edit && GetParent(focus) == context->window ? GetDlgCtrlID(focus) : 0;
+  int32_t shown = 0, min = 0, max = 0, next = 0;
+  ctl_GetDisplayValue(context->window, record, 0, &shown);
+  if (SpinOfEdit(typedEdit) != ID_NONE)
+    if (const ControlRecord* typed = dlg_FindControl(context->window, context->page, typedEdit))
+      if (!CommitMarginEdit(context, typed)) {
+        SendMessageW(spin, UDM_SETPOS, 0, MAKELPARAM(static_cast<short>(shown), 0));
+        return 0;
+      }
   if (edit) SetPropW(edit, kSteppingProperty, reinterpret_cast<HANDLE>(1));
   // The step's value, checked against the paper before the generic step takes it.
-  int32_t shown = 0, min = 0, max = 0, next = 0;
   const int32_t position = static_cast<int16_t>(LOWORD(SendMessageW(spin, UDM_GETPOS, 0, 0)));
-  ctl_GetDisplayValue(context->window, record, 0, &shown);
   dlg_GetItemRange(context, record, &min, &max);
   int32_t displayMin = min, displayMax = max;
   ctl_ConvertLengthValue(context->window, LENGTH_TO_DISPLAY, functionId, DDMTYPE_LONG, min, &displayMin, nullptr);

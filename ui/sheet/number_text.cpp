@@ -132,6 +132,18 @@ bool uiu_NumberWithBlanks(const WCHAR* text, WCHAR mark) {
   return digits > 0;
 }
 
+bool uiu_NumberWithOtherMark(const WCHAR* text, WCHAR mark) {
+  if (!text) return false;
+  const WCHAR other = mark == '.' ? WCHAR(',') : WCHAR('.');
+  int marks = 0, digits = 0;
+  for (const WCHAR* c = text + (text[0] == '-' ? 1 : 0); *c; ++c) {
+    if (*c == other) ++marks;
+    else if (*c >= '0' && *c <= '9') ++digits;
+    else return false;
+  }
+  return marks == 1 && digits > 0;
+}
+
 int uiu_SetMarginPart(MarginValues* record, int index, const uint32_t values[4]) {
   if (!record || !values || index < 0 || index > 4) return 0;
   if (index == 4)

@@ -38,6 +38,9 @@ int uiu_ToStoredLength(int inch100);
 // Whether a text that is no number would be one without its blanks ("12 4",
 // " 59"): a sign first, digits and at most one decimal mark `mark`.
 bool uiu_NumberWithBlanks(const WCHAR* text, WCHAR mark);
+// Whether a text would be a number but for its decimal mark: a sign first,
+// digits and the other mark than `mark` (a comma for a point) once.
+bool uiu_NumberWithOtherMark(const WCHAR* text, WCHAR mark);
 
 // Four margins (or limits) of a paper in the order the margin code uses.
 struct MarginValues {
