@@ -768,6 +768,43 @@ int cst_CheckPageFit(HWND window, ConstraintContext* context, const ItemChange* 
   return shown == 0 ? CST_REACT_APPLY : CST_REACT_STOP;
 }
 
+int cst_AskPageFitScale(HWND window, ConstraintContext* context, const ItemChange* change, int32_t* scale) {
+  if (scale) *scale = 0;
+  if (!Valid(context) || !change || !scale) return CST_REACT_ERROR;
+  uint16_t* others = nullptr;
+  const int fit = cst_TestPageFit(context, change, &others);
+  if (fit == CST_FIT_ERROR) return CST_REACT_ERROR;
+  if (fit == CST_FIT_OK) return CST_REACT_APPLY;
+  const uint16_t scaleId = 263;
+  HMODULE resources = mod_GetResDll();
+  uint32_t flags[2];
+  int32_t limits[2] = {}, low = 0, high = 0;
+  CstValue current;
+  WString item, value, conflicts, forced;
+  const bool built = UnitFlagsOf(window, flags) && ReadCurrent(context, scaleId, &current) &&
+                     RangeLimits(context, scaleId, current.type, limits) &&
+                     cst_GetPageFitScales(context, change, limits[0], limits[1], &low, &high) &&
+                     ItemAndValue(resources, context, change, flags, nullptr, nullptr, &item, &value) &&
+                     ChangedList(resources, context, others, CountIds(others), flags, &conflicts);
+  GlobalFree(others);
+  if (!built) return CST_REACT_ERROR;
+  if (low > high) {
+    // No scale of its range fits the layout: refused, with what stands against it.
+    ShowMessage(window, resources, IDS_MSG_CONFLICT_VALUE, {item, value, conflicts}, kWarning);
+    return CST_REACT_STOP;
+  }
+  // The largest scale that fits fills the poster: asked for with the change.
+  uint8_t cell[8] = {};
+  if (!ddm_StoreByType(cell, current.type, static_cast<uint64_t>(high)) ||
+      !SettingLine(resources, context, scaleId, cell, flags, 0, &forced))
+    return CST_REACT_ERROR;
+  const int answer = ShowMessage(window, resources, IDS_MSG_FORCED_VALUE, {item, value, conflicts, forced}, kQuestion);
+  if (answer < 0) return CST_REACT_ERROR;
+  if (answer != IDYES) return CST_REACT_STOP;
+  *scale = high;
+  return CST_REACT_APPLY;
+}
+
 int cst_GetPageFitMessage(ConstraintContext* context, const ItemChange* change, const uint32_t unitFlags[2],
                           WCHAR** text) {
   if (!text) return CST_REACT_ERROR;

@@ -81,6 +81,13 @@ int cst_BuildConflictMessage(HMODULE resources, ConstraintContext* context, cons
 // The page-fit warning: 9 go on (also after the warning), 3 when it cannot be
 // built or shown, 1 when the test fails.
 int cst_CheckPageFit(HWND window, ConstraintContext* context, const ItemChange* change);
+// The page-fit step of a change a person makes on a sheet (the poster, its
+// size or its papers with manual scaling on): a layout that fits goes on
+// (9); one that fits at another scale of the scale's range asks to take the
+// largest such scale (the poster filled) with the change: Yes goes on (9)
+// with *scale set, No declines (3); one that fits at no scale is refused
+// with a warning that names what stands against it (3). 1 on error.
+int cst_AskPageFitScale(HWND window, ConstraintContext* context, const ItemChange* change, int32_t* scale);
 // The page-fit message for the property sheet: 11 with a new text, 12 no conflict, 1 error.
 int cst_GetPageFitMessage(ConstraintContext* context, const ItemChange* change, const uint32_t unitFlags[2],
                           WCHAR** text);

@@ -294,37 +294,61 @@ int cst_CheckPaperLimits(int mode, const ConstraintContext* context, const ItemC
   return Fits(extent, minimum, maximum) ? CST_TEST_FALSE : CST_TEST_TRUE;
 }
 
-int cst_TestPageFit(const ConstraintContext* context, const ItemChange* change, uint16_t** others) {
-  if (others) *others = nullptr;
-  if (!Valid(context)) return CST_FIT_ERROR;
-  int32_t layout = 0, multi = 0, enabled = 0, scale = 0;
+namespace {
+
+// What the page-fit test weighs besides the scale: the poster's grid and the
+// printable extents of the source and output papers.
+struct FitInputs {
+  uint16_t layout = 0;
+  int64_t m = 0, l = 0, h = 0, g = 0;
+};
+
+// 1 read, 0 the test does not apply (no poster, or no manual scaling), -1 error.
+int ReadFitInputs(const ConstraintContext* context, const ItemChange* change, FitInputs* in) {
+  int32_t layout = 0, multi = 0, enabled = 0;
   if (!ReadOverlay(context, change, 296, &layout) || !ReadOverlay(context, change, 321, &multi) ||
       !ReadCurrent(context, 1281, &enabled))
-    return CST_FIT_ERROR;
-  if (multi != 1 || enabled == 0) return CST_FIT_OK;
-  if (!ReadCurrent(context, 263, &scale)) return CST_FIT_ERROR;
+    return -1;
+  if (multi != 1 || enabled == 0) return 0;
   uint16_t source = 0, output = 0;
-  if (!ReadOverlay16(context, change, 8, &source) || !ReadOverlay16(context, change, 262, &output))
-    return CST_FIT_ERROR;
+  if (!ReadOverlay16(context, change, 8, &source) || !ReadOverlay16(context, change, 262, &output)) return -1;
   if (output == 267) output = source;
   DddPoint sourceArea = {}, outputArea = {};
-  if (!cst_GetPrintableExtent(context, source, &sourceArea)) return CST_FIT_ERROR;
+  if (!cst_GetPrintableExtent(context, source, &sourceArea)) return -1;
   if (output == source)
     outputArea = sourceArea;
   else if (!cst_GetPrintableExtent(context, output, &outputArea))
-    return CST_FIT_ERROR;
+    return -1;
+  in->layout = static_cast<uint16_t>(layout);
+  in->m = sourceArea.x, in->l = sourceArea.y, in->h = outputArea.x, in->g = outputArea.y;
+  return 1;
+}
 
-  // Sizes, counts and scale are each 16 bits: their products need 64 bits.
-  const uint16_t l16 = static_cast<uint16_t>(layout);
-  const int64_t across = static_cast<int64_t>(l16 >> 8) * 100, down = static_cast<int64_t>(l16 & 0xFF) * 100;
-  const int64_t s = static_cast<uint16_t>(scale);
-  const int64_t m = sourceArea.x, l = sourceArea.y, h = outputArea.x, g = outputArea.y;
-  const bool q = l16 != 0x0102;
-  const int64_t x = (q ? h : g) * across - s * m;
-  const int64_t y = (q ? g : h) * down - s * l;
+// The test at scale s. Sizes, counts and scale are each 16 bits: their products need 64 bits.
+int FitAt(const FitInputs& in, int64_t s) {
+  const int64_t across = static_cast<int64_t>(in.layout >> 8) * 100;
+  const int64_t down = static_cast<int64_t>(in.layout & 0xFF) * 100;
+  const bool q = in.layout != 0x0102;
+  const int64_t x = (q ? in.h : in.g) * across - s * in.m;
+  const int64_t y = (q ? in.g : in.h) * down - s * in.l;
   int answer = CST_FIT_OK;
   if (x < 0 || y < 0) answer = CST_FIT_TOO_SMALL;
-  if (q ? (x >= h * 100 && y >= g * 100) : (y > h * 100)) answer = CST_FIT_OVERFLOW;
+  if (q ? (x >= in.h * 100 && y >= in.g * 100) : (y > in.h * 100)) answer = CST_FIT_OVERFLOW;
+  return answer;
+}
+
+}  // namespace
+
+int cst_TestPageFit(const ConstraintContext* context, const ItemChange* change, uint16_t** others) {
+  if (others) *others = nullptr;
+  if (!Valid(context)) return CST_FIT_ERROR;
+  FitInputs in;
+  const int read = ReadFitInputs(context, change, &in);
+  if (read < 0) return CST_FIT_ERROR;
+  if (read == 0) return CST_FIT_OK;
+  int32_t scale = 0;
+  if (!ReadCurrent(context, 263, &scale)) return CST_FIT_ERROR;
+  const int answer = FitAt(in, static_cast<uint16_t>(scale));
   if (answer == CST_FIT_OK || !others) return answer;
 
   static const uint16_t kInvolved[] = {8, 262, 296, 1281, 263};
@@ -336,6 +360,28 @@ int cst_TestPageFit(const ConstraintContext* context, const ItemChange* change, 
   list[n] = 0;
   *others = list;
   return answer;
+}
+
+int cst_GetPageFitScales(const ConstraintContext* context, const ItemChange* change, int32_t lowest, int32_t highest,
+                         int32_t* low, int32_t* high) {
+  if (!Valid(context) || !low || !high || lowest > highest) return 0;
+  FitInputs in;
+  const int read = ReadFitInputs(context, change, &in);
+  if (read < 0) return 0;
+  *low = highest + 1;
+  *high = highest;
+  if (read == 0) {
+    *low = lowest;
+    return 1;
+  }
+  // The scales that fit are one run: below it the poster has tiles to
+  // spare, above it the page outgrows the poster.
+  for (int32_t s = lowest; s <= highest; ++s) {
+    if (FitAt(in, s) != CST_FIT_OK) continue;
+    if (*low > highest) *low = s;
+    *high = s;
+  }
+  return 1;
 }
 
 int cst_DeriveOutputTray(SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device, uint16_t* output) {

@@ -102,6 +102,11 @@ enum : int { CST_FIT_OK = 0, CST_FIT_ERROR = 1, CST_FIT_TOO_SMALL = 13, CST_FIT_
 // (when asked) is a new zero-terminated GlobalAlloc list of the other settings
 // involved; the caller frees it.
 int cst_TestPageFit(const ConstraintContext* context, const ItemChange* change, uint16_t** others);
+// The scales within [lowest, highest] at which the page-fit test finds the
+// layout fitting (every one when the test does not apply): 1 with
+// *low..*high, an empty run (*low > *high) when none fits; 0 on error.
+int cst_GetPageFitScales(const ConstraintContext* context, const ItemChange* change, int32_t lowest, int32_t highest,
+                         int32_t* low, int32_t* high);
 
 // Derives the output destination (setting 266) from the finishing settings and
 // stores it when it differs. 1 with *output the derived value, 0 on failure.

@@ -483,6 +483,42 @@ TEST_F(PaperChecks, PageFit) {
   EXPECT_EQ(CST_FIT_TOO_SMALL, cst_TestPageFit(&context, nullptr, nullptr));
 }
 
+// The scales a poster scaled by hand fits at, which the sheet offers and
+// names: one run between the scale that leaves tiles to spare and the one
+// that outgrows the poster; all of them while the test does not apply.
+TEST_F(PaperChecks, PageFitScalesAreTheRunTheTestFits) {
+  Put(321, 1);
+  Put(1281, 1);
+  Put(8, kA4);
+  Put(262, 267);
+  struct Case {
+    uint16_t layout;
+    int32_t lowest, highest, low, high;
+  } cases[] = {
+      {0x0202, 25, 400, 101, 200},
+      {0x0303, 25, 400, 201, 300},
+      {0x0102, 25, 400, 70, 139},  // q false: from Y <= 100h up to X >= 0 (60 overflows, 150 is too large)
+      {0x0202, 300, 400, 401, 400},  // none within the bounds asked
+  };
+  for (const Case& c : cases) {
+    Put(296, c.layout);
+    int32_t low = 0, high = 0;
+    ASSERT_EQ(1, cst_GetPageFitScales(&context, nullptr, c.lowest, c.highest, &low, &high)) << std::hex << c.layout;
+    EXPECT_EQ(c.low, low) << std::hex << c.layout;
+    EXPECT_EQ(c.high, high) << std::hex << c.layout;
+    for (int32_t s : {low - 1, low, high, high + 1}) {
+      if (s < c.lowest || s > c.highest) continue;
+      Put(263, s);
+      EXPECT_EQ(s >= low && s <= high, cst_TestPageFit(&context, nullptr, nullptr) == CST_FIT_OK) << s;
+    }
+  }
+  Put(1281, 0);
+  int32_t low = 0, high = 0;
+  ASSERT_EQ(1, cst_GetPageFitScales(&context, nullptr, 25, 400, &low, &high));
+  EXPECT_EQ(25, low);
+  EXPECT_EQ(400, high);
+}
+
 TEST_F(PaperChecks, OutputDestinationFromTheFinishingSettings) {
   struct Case {
     int finisher, exit444, staple, s321, s331, s4098, s448, s4126, s1328;

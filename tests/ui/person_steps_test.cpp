@@ -855,6 +855,90 @@ TEST_F(PersonSteps, APosterPrintsOnePageASheetOneSided) {
                    {341, DDMTYPE_WORD, 0}});
 }
 
+// A poster scaled by hand must span its sheets: picked with the scale at
+// 100 % (a 2 x 2 poster of one Letter page then leaves tiles to spare), it
+// asks to take the scale that fills it, and No leaves the layout as it was.
+// It was picked after a warning, and every opening warned again.
+TEST_F(PersonSteps, APosterPickedWithAScaleItDoesNotFitAsksForTheScaleThatFillsIt) {
+  const std::u16string asked =
+      u"Layout cannot be set to Poster with the following settings:\r\n\r\nPaper Size: Letter\r\nOutput Paper: "
+      u"Same as Paper Size\r\nPoster Size: 2 x 2\r\nManual Scaling: On\r\nScale: 100\r\n\r\nThe following "
+      u"settings will be changed:\r\n\r\nScale: 200\r\n\r\nDo you want to continue?";
+  const struct {
+    int answer;
+    bool poster;
+    const char16_t* scale;
+    std::vector<Change> changes;
+  } cases[] = {
+      {IDYES, true, u"200",
+       {{1281, DDMTYPE_BOOL, 1}, {263, DDMTYPE_WORD, 100}, {321, DDMTYPE_WORD, 1}, {263, DDMTYPE_WORD, 200}}},
+      {IDNO, false, u"100", {{1281, DDMTYPE_BOOL, 1}, {263, DDMTYPE_WORD, 100}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+    winsys::sim::ScriptMessageBoxes({c.answer});
+    bool poster = !c.poster;
+    std::u16string scale;
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run({ToTab(1), ui::Click(1184), ui::Click(1352), ui::Click(1514),
+                   ui::Check([&](HWND d) { poster = IsDlgButtonChecked(d, 1514) == BST_CHECKED; }), ui::Click(1092),
+                   ui::Check([&](HWND sheet) { scale = Text(Page(sheet), 1010); }), ui::Ok()},
+                  &out),
+              IDOK);
+    EXPECT_EQ(Told(), std::vector<std::u16string>{asked});
+    EXPECT_EQ(poster, c.poster);
+    EXPECT_EQ(scale, c.scale);
+    ExpectCore(out, c.changes);
+    // Opened again on them, the sheet has nothing to warn of.
+    std::vector<BYTE> again;
+    ASSERT_EQ(Reopen(out, {ToTab(1), ui::Ok()}, &again), IDOK);
+    EXPECT_EQ(Told(), std::vector<std::u16string>{asked});
+  }
+}
+
+// A poster size no scale of the scale's range fits is refused with what
+// stands against it, and the list goes back: an A5 page scaled onto A4
+// sheets fills a 2 x 2 poster at 286 %, which the poster takes, but
+// leaves tiles of a 4 x 4 one to spare even at 400 %.
+TEST_F(PersonSteps, APosterSizeNoScaleFitsIsRefusedByName) {
+  winsys::sim::ScriptMessageBoxes({IDYES, IDOK});
+  std::u16string size;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Select(1006, u"A5"), ui::Click(1092), ToTab(1), ui::Select(1008, u"A4"),
+                 ui::Click(1184), ui::Click(1352), ui::Click(1514), ui::Select(1476, u"4 x 4"),
+                 ui::Check([&](HWND d) { size = ComboText(d, 1476); }), ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  ASSERT_EQ(Told().size(), 2u);
+  EXPECT_NE(Told()[0].find(u"Scale: 286"), std::u16string::npos) << "the poster filled";
+  EXPECT_EQ(Told()[1], u"Poster Size cannot be set to 4 x 4 with the following settings:\r\n\r\nPaper Size: A5\r\n"
+                       u"Output Paper: A4\r\nManual Scaling: On\r\nScale: 286\r\n");
+  EXPECT_EQ(size, u"2 x 2");
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 11}, {262, DDMTYPE_WORD, 9}, {327, DDMTYPE_WORD, 8}, {1281, DDMTYPE_BOOL, 1},
+                   {263, DDMTYPE_WORD, 100}, {321, DDMTYPE_WORD, 1}, {263, DDMTYPE_WORD, 286}});
+}
+
+// Manual scaling ticked for a poster starts at the scale that fills it
+// (100 % left a 2 x 2 poster tiles to spare, and leaving the scale said
+// "Scale: 100 overflows the paper" with no range); a scale typed outside
+// the scales it fits at is refused with them and the poster named, the
+// field showing the scale it had; one inside them is taken.
+TEST_F(PersonSteps, AScaleAPosterDoesNotFitIsRefusedWithTheScalesItFits) {
+  std::vector<std::u16string> shown;
+  auto look = ui::Check([&](HWND sheet) { shown.push_back(Text(Page(sheet), 1010)); });
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(1), ui::Click(1352), ui::Click(1514), ui::Click(1092), ui::Click(1184), look,
+                 ui::Type(1010, u"100"), ui::Tab(), look, ui::Type(1010, u"150"), ui::Tab(), look, ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(Told(),
+            std::vector<std::u16string>{u"Scale must be within 101 - 200 % for Poster Size: 2 x 2 on this paper."});
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"200", u"200", u"150"}));
+  ExpectCore(out, {{321, DDMTYPE_WORD, 1}, {1281, DDMTYPE_BOOL, 1}, {263, DDMTYPE_WORD, 150}});
+}
+
 // The film tray takes A4 film: a Letter paper size is named as what
 // conflicts and A4 as what it becomes, and answering OK gets the film tray
 // (before, the choice snapped back without a word). With A4 chosen already

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/device_buffer_load.h"
@@ -118,7 +119,6 @@ TEST_F(SheetPicks, TheBypassTakesACustomSizeItFitsAndNamesOneItCannot) {
 // manual scaling 4 is offered and asks to leave the poster.
 TEST_F(SheetPicks, PagesPerSheetOffersOnlyWhatManualScalingTakes) {
   std::vector<std::u16string> offered;
-  winsys::sim::ScriptMessageBoxes({IDOK});
   std::vector<BYTE> out;
   ASSERT_EQ(Run({ToTab(1), ui::Click(1352), ui::Click(1514), ui::Click(1092),
                  ui::Check([&](HWND sheet) { offered = Entries(sheet, 1351); }), ui::Click(1184),
@@ -126,11 +126,27 @@ TEST_F(SheetPicks, PagesPerSheetOffersOnlyWhatManualScalingTakes) {
                    EXPECT_EQ(Entries(sheet, 1351), std::vector<std::u16string>{u"1"});
                    EXPECT_EQ(ComboText(CurrentPage(sheet), 1351), u"1");
                  }),
-                 // Leaving the scale asks about the poster's overflow first.
-                 ui::Cancel(), ui::Cancel()},
+                 ui::Cancel()},
                 &out),
             IDCANCEL);
   EXPECT_EQ(offered, (std::vector<std::u16string>{u"1", u"2", u"4", u"8", u"16", u"32"}));
+}
+
+// Manual scaling narrows Pages per Sheet to 1: a list that offers no choice
+// is grey with its label (it stayed usable, offering "1" alone without a
+// word), and usable again with all its entries once the scaling is off.
+TEST_F(SheetPicks, AListNarrowedToOneEntryIsGreyWithItsLabel) {
+  std::vector<std::tuple<bool, bool, size_t>> seen;  // list usable, label usable, entries
+  auto look = ui::Check([&](HWND sheet) {
+    HWND page = CurrentPage(sheet);
+    seen.emplace_back(Usable(sheet, 1351), IsWindowEnabled(GetDlgItem(page, 1350)) != FALSE,
+                      Entries(sheet, 1351).size());
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(1), look, ui::Click(1184), look, ui::Click(1184), look, ui::Ok()}, &out), IDOK);
+  EXPECT_EQ(seen, (std::vector<std::tuple<bool, bool, size_t>>{{true, true, 6}, {false, false, 1}, {true, true, 6}}));
+  EXPECT_TRUE(Told().empty());
+  ExpectCore(out, {{1281, DDMTYPE_BOOL, 1}, {263, DDMTYPE_WORD, 100}, {1281, DDMTYPE_BOOL, 0}});
 }
 
 // ---------------------------------------------------------------- Cancel keeps what it cancels

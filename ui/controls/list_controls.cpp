@@ -129,7 +129,9 @@ int FillValues(MessageContext* context, const ControlRecord* record, const ListC
   WCHAR text[kEntryChars];
   WCHAR currentText[kEntryChars] = {};
   int32_t position = 0, noted = -1;
+  bool narrowed = false;  // an option the rules take out of the list now
   for (int32_t i = 0; list->entries && i < list->count; ++i) {
+    if (list->entries[i].name && HiddenOrDimmed(OptionState(window, item->functionId, i))) narrowed = true;
     if (!list->entries[i].name || HiddenOrDimmed(OptionState(window, item->functionId, i))) continue;
     OptionText(list, i, text);
     int32_t at = position;
@@ -145,6 +147,10 @@ int FillValues(MessageContext* context, const ControlRecord* record, const ListC
     if (i == current) noted = at, lstrcpynW(currentText, text, kEntryChars);
     ++position;
   }
+  // A list the rules narrowed to the one entry it shows offers no choice:
+  // it is grey (its label follows it) until they offer another again. A
+  // combo box that takes a typed value still does something.
+  if (narrowed && position == 1 && !IsEditableCombo(info, index)) EnableWindow(control, FALSE);
   if (index == 0 && HiddenOrDimmed(own)) {
     SendMessageW(control, m.setSel, static_cast<WPARAM>(-1), 0);
   } else if (noted >= 0) {

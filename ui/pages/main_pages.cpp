@@ -12,10 +12,12 @@
 #include <iterator>
 
 #include "core/conflict_messages.h"
+#include "core/display_units.h"
 #include "core/item_engine.h"
 #include "core/keyed_list.h"
 #include "core/module_state.h"
 #include "core/option_list.h"
+#include "core/paper_checks.h"
 #include "ui/controls/control_common.h"
 #include "ui/controls/control_handlers.h"
 #include "ui/controls/control_records.h"
@@ -46,6 +48,8 @@ constexpr int32_t kManualScale = 100;
 constexpr int32_t kCustomSizeButton = 1816, kManualScalingCheck = 1184, kFinishingButton = 3859;
 constexpr int32_t kLayoutSummaryLabel = 3857, kPrinterPicture = 1187;
 constexpr int kMessageChars = 512;
+constexpr uint16_t kPosterSize = 296;
+constexpr UINT kPosterScaleText = 7644;  // "%1s must be within %2s - %3s % for %4s: %5s on this paper."
 
 bool IsNotify(UINT message, LPARAM lParam, int code) { return ctl::IsNotify(message, lParam, code); }
 bool IsStateMessage(UINT message, LPARAM lParam) {
@@ -331,6 +335,72 @@ bool IsEditChange(UINT message, WPARAM wParam) { return message == WM_COMMAND &&
 // its own question.
 const WCHAR kCheckingPageFit[] = TEXT("TolvCheckingPageFit");
 
+// The scales within the scale's range at which the poster fits its paper
+// (the whole range when no poster is scaled by hand). False on error.
+bool PosterScales(MessageContext* context, const ControlRecord* record, int32_t* low, int32_t* high) {
+  SettingsModel* model = dlg_GetSettingsModel(context);
+  int32_t min = 0, max = 0;
+  if (!model || !dlg_GetItemRange(context, record, &min, &max)) return false;
+  const ConstraintContext constraints{model, context->settings, context->device};
+  return cst_GetPageFitScales(&constraints, nullptr, min, max, low, high) != 0;
+}
+
+// The scale's message for a poster: the scales it fits at, and the poster
+// size and paper that decide them.
+void TellPosterScales(MessageContext* context, const ControlRecord* record, int32_t low, int32_t high) {
+  SettingsModel* model = dlg_GetSettingsModel(context);
+  const SheetState* state = dlg_GetSheetState(context->window);
+  uint32_t unitFlags[2] = {};
+  WCHAR size[128] = {}, value[128] = {};
+  uint8_t cell[8] = {};
+  uint16_t type = 0;
+  uint32_t length = 0;
+  ConstraintContext constraints{model, context->settings, context->device};
+  HMODULE resources = dlg_GetResourceModule();
+  if (!model || !uiu_GetUnitFlags(state, unitFlags) ||
+      ddm_GetValue(kPosterSize, context->settings, context->device, &type, &length, cell) != ITEM_OK ||
+      !cst_GetValueText(0, resources, &constraints, size, kPosterSize, nullptr, unitFlags) ||
+      !cst_GetValueText(0, resources, &constraints, value, kPosterSize, cell, unitFlags))
+    return;
+  const WCHAR* caption = opt_GetCaption(opt_GetCurrentList(context->window, record));
+  WCHAR lowText[16], highText[16];
+  wsprintfW(lowText, TEXT("%ld"), static_cast<long>(low));
+  wsprintfW(highText, TEXT("%ld"), static_cast<long>(high));
+  WCHAR* text = nullptr;
+  uiu_FormatResourceString(nullptr, &text, kMessageChars, kPosterScaleText, caption ? caption : TEXT(""), lowText,
+                           highText, size, value);
+  if (!text) return;
+  uiu_ShowSheetMessage(context->window, MB_ICONWARNING, kNoResourceId, text);
+  GlobalFree(text);
+}
+
+// A scale typed for a poster that it does not fit is refused, with the
+// scales it fits at named, before the generic handler takes it: the edit
+// shows the stored scale again and keeps the focus. A number the scale's
+// own range refuses, or the stored scale itself, is the generic handler's.
+// True when refused.
+bool RefusePosterScale(MessageContext* context, const ControlRecord* record, const void* extra) {
+  const auto* edit = static_cast<const EditControlInfo*>(extra);
+  const ItemValue* item = dlg_GetCurrentItemValue(context->window, record);
+  int32_t low = 0, high = 0, min = 0, max = 0, typed = 0, stored = 0;
+  if (!edit || !edit->edit || !item || !PosterScales(context, record, &low, &high) || low > high ||
+      !dlg_GetItemRange(context, record, &min, &max) || !ddm_ReadIntByType(item->cell, item->type, &stored))
+    return false;
+  WCHAR* text = nullptr;
+  const int read = ctl_ReadNumberEdit(context, record, &typed, &text, edit->edit, 0);
+  if (text) GlobalFree(text);
+  if (read != EDIT_READ_VALID || typed < min || typed > max || typed == stored || (typed >= low && typed <= high))
+    return false;
+  HWND sheet = GetAncestor(context->window, GA_ROOT);
+  if (!sheet) sheet = context->window;
+  SetPropW(sheet, kCheckingPageFit, reinterpret_cast<HANDLE>(1));
+  ctl_ShowNumberEdit(context, record, edit->edit);
+  TellPosterScales(context, record, low, high);
+  SetFocus(GetDlgItem(context->window, record->controlId));
+  RemovePropW(sheet, kCheckingPageFit);
+  return true;
+}
+
 void CheckPageFit(MessageContext* context, const ControlRecord* record) {
   const ItemValue* item = dlg_GetCurrentItemValue(context->window, record);
   SettingsModel* model = dlg_GetSettingsModel(context);
@@ -341,7 +411,13 @@ void CheckPageFit(MessageContext* context, const ControlRecord* record) {
   uint8_t cell[8] = {};
   uint16_t type = 0;
   uint32_t length = 0;
-  if (ddm_GetValue(item->functionId, context->settings, context->device, &type, &length, cell) == ITEM_OK) {
+  int32_t low = 0, high = 0, scale = 0;
+  // A scale the poster does not fit is named with the scales it fits at;
+  // the page-fit warning is left for a poster that fits at none.
+  if (PosterScales(context, record, &low, &high) && low <= high &&
+      ddm_GetIntValue(kScalePercent, context->settings, context->device, &scale)) {
+    if (scale < low || scale > high) TellPosterScales(context, record, low, high);
+  } else if (ddm_GetValue(item->functionId, context->settings, context->device, &type, &length, cell) == ITEM_OK) {
     ConstraintContext constraints{model, context->settings, context->device};
     const ItemChange change{item->functionId, type, cell};
     cst_CheckPageFit(context->window, &constraints, &change);
@@ -378,11 +454,15 @@ int pg_ScaleStateUpdate(MessageContext* context, UINT message, const ControlReco
   if (SettingOr(context, kManualScaling, 0) != 0) {
     if (message != UM_REFRESH_CONTROL || !dlg_IsInRefreshList(context, kManualScaling)) return 1;
     SetFocus(GetDlgItem(window, record->controlId));
+    // A page scaled by hand starts at 100 %; a poster at the largest scale
+    // it fits at (filled), as 100 % may leave it tiles to spare.
+    int32_t scale = kManualScale, low = 0, high = 0;
+    if (PosterScales(context, record, &low, &high) && low <= high && (scale < low || scale > high)) scale = high;
     uint8_t cell[8] = {};
-    if (!ddm_StoreByType(cell, item->type, kManualScale) ||
+    if (!ddm_StoreByType(cell, item->type, static_cast<uint64_t>(scale)) ||
         ddm_SetValue(kScalePercent, context->settings, context->device, item->type, 2, cell) != ITEM_OK)
       return 0;
-    ddm_StoreByType(item->cell, item->type, kManualScale);
+    ddm_StoreByType(item->cell, item->type, static_cast<uint64_t>(scale));
     return 1;
   }
   if (state != DISP_SHOW && state != DISP_READONLY) return 1;
@@ -407,6 +487,7 @@ int32_t pg_ScaleEditHandler(MessageContext* context, UINT message, WPARAM wParam
   const bool leaving = (message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS &&
                         GetFocus() != GetDlgItem(context->window, kManualScalingCheck)) ||
                        (IsNotify(message, lParam, PSN_KILLACTIVE) && edit && GetFocus() == edit);
+  if (leaving && RefusePosterScale(context, record, extra)) return 1;
   const int32_t result = Chain(context, message, wParam, lParam, record, extra);
   if (leaving) CheckPageFit(context, record);
   return result;

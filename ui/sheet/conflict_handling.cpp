@@ -22,6 +22,7 @@ namespace {
 constexpr uint16_t kFlagEditDescription = 0x8;
 constexpr uint16_t kFlagLinkedChange = 0x20;
 constexpr uint16_t kFlagFinishing = 0x80;
+constexpr uint16_t kScaleId = 263;  // the scale set by hand, in percent (16 bits)
 constexpr int kOutcomeAutoChange = 9;
 constexpr int kAutoChangeMessage = 711;  // "... changed automatically:" with the changed settings
 constexpr UINT kIdsStampsFull = 427;
@@ -86,11 +87,8 @@ int cfl_ReportOutcome(HWND page, HANDLE /*printer*/, ConstraintContext* context,
   const WCHAR* proposed = followUp ? followUp->proposed : nullptr;
   switch (choice) {
     case 1:
+    case 4:  // the page-fit step follows in cfl_HandleChange, which takes the scale it may ask for
       return cst_ReportConflict(page, context, change, current, proposed, nullptr, nullptr, set);
-    case 4: {
-      const int answer = cst_ReportConflict(page, context, change, current, proposed, nullptr, nullptr, set);
-      return answer == CST_REACT_APPLY ? cst_CheckPageFit(page, context, change) : answer;
-    }
     case 2: {
       if (!info) return CFL_ERROR;
       // The limits are named in the unit they were shown in: the page's own
@@ -241,11 +239,27 @@ int cfl_HandleChange(HWND page, HANDLE printer, int pageFlag, SettingsModel* mod
                                              &followUp.count, &followUp.changes) == 0;
     if (asked) result = cfl_ReportOutcome(page, printer, &context, &change, set, choice, &info, &followUp);
   }
+  // A poster the change leaves unfit for the scale set by hand is taken
+  // with a scale that fits it, asked first, or refused with a word (a
+  // warning alone left it picked, and every opening warned again).
+  int32_t fitScale = 0;
+  if (result == CST_REACT_APPLY && choice == 4) result = cst_AskPageFitScale(page, &context, &change, &fitScale);
   uint16_t inlineIds[kChangedInline] = {};
   uint16_t* list = inlineIds;
   uint16_t count = 0;
   if (result == CST_REACT_APPLY) {
     result = cfl_ApplyChanges(&context, &change, followUp.count, followUp.changes, &list, &count, set);
+    if (result == CFL_APPLIED && fitScale > 0) {
+      uint16_t type = 0;
+      uint32_t length = 0;
+      uint8_t cell[8] = {};
+      bool stored = ddm_GetValue(kScaleId, settings, device, &type, &length, cell) == 0 &&
+                    ddm_StoreByType(cell, type, static_cast<uint64_t>(fitScale));
+      const ItemChange fitted{kScaleId, type, cell};
+      stored = stored && cst_StoreItemChange(&context, &fitted) == 0 &&
+               cst_AddUniqueId(kScaleId, kChangedInline, &list, &count) == 0;
+      if (!stored) result = CFL_ERROR;
+    }
     if (result == CFL_APPLIED) {
       if (flags & kFlagFinishing) cfl_DeriveFinishingPositions(&context, &change);
       if (set->outcome == kOutcomeAutoChange) ShowAutoChanges(page, &context, &change, before, list, count);

@@ -348,7 +348,11 @@ int dlg_SetLabelState(MessageContext* context, const ControlRecord* record, HWND
       ShowLabel(label, false);
     } else {
       ShowLabel(label, true);
-      EnableWindow(label, state != DISP_DIMOUT && state != DISP_DIMMED_SELECTABLE);
+      // A list greyed as it offers no choice (narrowed to one entry) greys its label too.
+      HWND control = GetDlgItem(context->window, record->controlId);
+      const bool list = record->type == CTL_COMBO || record->type == CTL_LISTBOX;
+      EnableWindow(label, state != DISP_DIMOUT && state != DISP_DIMMED_SELECTABLE &&
+                              !(list && control && !IsWindowEnabled(control)));
     }
     return 1;
   }
