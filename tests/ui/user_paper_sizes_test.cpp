@@ -356,7 +356,8 @@ TEST_F(UserSizesDialogTest, WithoutFullAccessNothingIsWrittenAndCancelKeepsEvery
 
 // The unit a person chose is the one the dialog opens with again after its
 // OK (it went back to millimetres); a Cancel or Escape does not keep it, and
-// Restore Defaults confirmed gives the unit back to the measurement system.
+// Restore Defaults confirmed gives the unit back to the measurement system,
+// which an OK without a choice leaves it following.
 TEST_F(UserSizesDialogTest, TheUnitChosenStaysAfterOkUntilAnotherIsChosen) {
   OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
   std::vector<std::u16string> opened;
@@ -369,14 +370,21 @@ TEST_F(UserSizesDialogTest, TheUnitChosenStaysAfterOkUntilAnotherIsChosen) {
       {look, ui::Click(kInch), ui::Key(VK_ESCAPE)},
       {look, ui::Click(kInch), ui::Click(kOk)},
       {look, ui::Click(kRestore), ui::Click(kOk)},
+      {look, ui::Click(kOk)},
       {look, ui::Click(kCancel)},
   };
   for (const auto& steps : openings) {
+    if (&steps == &openings.back()) {
+      // The person's measurement system is US now, as the next sheet reads
+      // it (for a model that follows it; the sample's is always metric).
+      sheet->state->localeMeasure = MEASURE_US;
+    }
     ScriptUi(steps);
     Press();
     EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   }
-  EXPECT_EQ(opened, (std::vector<std::u16string>{u"210.0 mm", u"210.0 mm", u"210.0 mm", u"8.27 in", u"210.0 mm"}));
+  EXPECT_EQ(opened, (std::vector<std::u16string>{u"210.0 mm", u"210.0 mm", u"210.0 mm", u"8.27 in", u"210.0 mm",
+                                                 u"8.27 in"}));
 }
 
 TEST_F(UserSizesDialogTest, SpinStepsMoveBySmallestUnitAndStopAtTheLength) {
