@@ -539,6 +539,39 @@ TEST_F(FavoritesSession, ANameIsTakenWithoutItsEndBlanksAndNotMadeOfBlanks) {
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly"));
 }
 
+// The save dialog opens on the favorite in use with its comment; a comment
+// the person did not type follows the name: a new name starts without one
+// (it kept the comment of the favorite in use), the name of a favorite of
+// the person's brings its comment (saved over, it keeps it). A comment typed
+// stays whatever the name.
+TEST_F(FavoritesSession, ACommentNotTypedFollowsTheName) {
+  std::vector<std::u16string> comments;
+  const auto look = ui::Check([&](HWND dialog) {
+    WCHAR text[64] = {};
+    GetDlgItemTextW(dialog, 1700, text, 64);
+    comments.emplace_back(text);
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({
+      ui::Type(1011, u"3"), ui::Tab(),
+      ui::Click(1355), ui::Type(1698, u"Three copies"), ui::Type(1700, u"for the board"), ui::Click(1092),
+      ui::Type(1011, u"4"), ui::Tab(),
+      ui::Click(1355), look,
+      ui::Type(1698, u"Landscape"), look,
+      ui::Select(1698, u"Three copies"), look,
+      ui::Type(1698, u"Landscape"), ui::Click(1092),
+      ui::Click(1355), ui::Type(1700, u"mine"), ui::Type(1698, u"Three copies"), look,
+      ui::Type(1698, u"Other"), ui::Click(1092),
+      ui::Click(1355), ui::Type(1698, u"Three copies"), look, ui::Click(1092),
+      ui::Ok()}, {}, &out), IDOK);
+  EXPECT_EQ(comments,
+            (std::vector<std::u16string>{u"for the board", u"", u"for the board", u"mine", u"for the board"}));
+  const std::vector<std::pair<const WCHAR*, const char16_t*>> stored{
+      {TEXT("Favorite\\UserSel06"), u"for the board"}, {TEXT("Favorite\\UserSel07"), u""},
+      {TEXT("Favorite\\UserSel08"), u"mine"}};
+  for (const auto& [key, comment] : stored) EXPECT_EQ(Stored(key, TEXT("Comment")), Text(comment));
+}
+
 // OK confirmed with Enter while the comment edit has the focus: the save
 // dialog and the manage dialog store the comment typed. A comment either
 // dialog refuses keeps it open with the old comment.

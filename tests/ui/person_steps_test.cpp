@@ -588,6 +588,39 @@ TEST_F(PersonSteps, TheCustomSizeOpensAgainInTheUnitChosen) {
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"8.27", u"in"}));
 }
 
+// A unit chosen in a dialog goes with that dialog's Cancel or Escape, and
+// with the Cancel of the dialog that opened it (each opened again in inches).
+TEST_F(PersonSteps, ADialogsCancelTakesBackTheUnitChosenInIt) {
+  using Steps = std::vector<winsys::sim::UiStep>;
+  const struct {
+    const char* what;
+    Steps steps;
+    int inch;
+    int open;  // windows still open at the look, the sheet with them
+  } cases[] = {
+      {"custom size", {ui::Click(3855), ui::Click(1816), ui::Click(3805), ui::Cancel(), ui::Click(1816)}, 3805, 3},
+      {"custom size confirmed, paper cancelled",
+       {ui::Click(3855), ui::Click(1816), ui::Click(3805), ui::Click(1092), ui::Cancel(), ui::Click(3855),
+        ui::Click(1816)},
+       3805, 3},
+      {"poster and booklet, Escape", {ToTab(1), ui::Click(1352), ui::Click(1753), ui::Key(VK_ESCAPE), ui::Click(1352)},
+       1753, 2},
+      {"image settings, binding", {ToTab(1), ui::Click(1354), ui::Click(1758), ui::Cancel(), ui::Click(1354)}, 1758, 2},
+      {"image settings, margins",
+       {ToTab(1), ui::Click(1354), ToTab(2), ui::Click(1690), ui::Cancel(), ui::Click(1354), ToTab(2)}, 1690, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UINT inch = BST_CHECKED;
+    Steps steps = c.steps;
+    steps.push_back(ui::Check([&](HWND d) { inch = IsDlgButtonChecked(Window(d, c.inch), c.inch); }));
+    steps.insert(steps.end(), static_cast<size_t>(c.open), ui::Cancel());
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDCANCEL);
+    EXPECT_EQ(inch, static_cast<UINT>(BST_UNCHECKED));
+  }
+}
+
 // A custom size set through the paper dialog's own button and confirmed is
 // the paper used: the paper list and the summary name it (they stayed on
 // Letter, the size stored for nothing).

@@ -184,6 +184,38 @@ TEST_F(SheetPicks, ACancelOfADialogAPickOpenedUndoesThePick) {
   }
 }
 
+// A source button asks to set its source and opens its dialog: the dialog's
+// Cancel or Escape puts back the source from before the question (the bypass
+// stayed), its OK keeps the answer.
+TEST_F(SheetPicks, ACancelOfASourceDialogUndoesTheSourceItsButtonSet) {
+  const struct {
+    const char* what;
+    std::vector<UiStep> steps;
+    std::vector<int> answers;
+    const char16_t* shown;
+    std::vector<Change> changes;
+  } cases[] = {
+      {"Cancel", {ui::Click(2832), ui::Cancel()}, {IDYES}, u"Auto Tray", {}},
+      {"Escape", {ui::Click(2832), ui::Key(VK_ESCAPE)}, {IDYES}, u"Auto Tray", {}},
+      {"OK", {ui::Click(2832), ui::Click(1092)}, {IDYES}, u"Bypass", {{265, DDMTYPE_WORD, 4}}},
+      {"Tray 2 chosen before", {ui::Select(1016, u"Tray 2"), ui::Click(2832), ui::Cancel()}, {IDYES}, u"Tray 2",
+       {{265, DDMTYPE_WORD, 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<UiStep> steps{ui::Click(3855)};
+    std::u16string shown;
+    steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+    steps.insert(steps.end(), {ui::Check([&](HWND dialog) { shown = ComboText(dialog, 1016); }), ui::Click(1092),
+                               ui::Ok()});
+    winsys::sim::ScriptMessageBoxes(c.answers);
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDOK);
+    EXPECT_EQ(shown, c.shown);
+    ExpectCore(out, c.changes);
+  }
+}
+
 // ---------------------------------------------------------------- a grey control says why
 
 // The insert tray is the interposer's: without it the list is grey and a

@@ -354,6 +354,39 @@ TEST_F(UserSizesDialogTest, WithoutFullAccessNothingIsWrittenAndCancelKeepsEvery
   EXPECT_EQ(WorkingText(5929), u"Custom1");
 }
 
+// The unit a person chose is the one the dialog opens with again after its
+// OK (it went back to millimetres); a Cancel or Escape does not keep it, and
+// Restore Defaults confirmed gives the unit back to the measurement system,
+// which an OK without a choice leaves it following.
+TEST_F(UserSizesDialogTest, TheUnitChosenStaysAfterOkUntilAnotherIsChosen) {
+  OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
+  std::vector<std::u16string> opened;
+  const auto look = ui::Check([&](HWND dialog) {
+    opened.push_back(IsDlgButtonChecked(dialog, kInch) == BST_CHECKED ? Text(dialog, kWidth) + u" in"
+                                                                       : Text(dialog, kWidth) + u" mm");
+  });
+  const std::vector<std::vector<winsys::sim::UiStep>> openings{
+      {look, ui::Click(kInch), ui::Click(kCancel)},
+      {look, ui::Click(kInch), ui::Key(VK_ESCAPE)},
+      {look, ui::Click(kInch), ui::Click(kOk)},
+      {look, ui::Click(kRestore), ui::Click(kOk)},
+      {look, ui::Click(kOk)},
+      {look, ui::Click(kCancel)},
+  };
+  for (const auto& steps : openings) {
+    if (&steps == &openings.back()) {
+      // The person's measurement system is US now, as the next sheet reads
+      // it (for a model that follows it; the sample's is always metric).
+      sheet->state->localeMeasure = MEASURE_US;
+    }
+    ScriptUi(steps);
+    Press();
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  }
+  EXPECT_EQ(opened, (std::vector<std::u16string>{u"210.0 mm", u"210.0 mm", u"210.0 mm", u"8.27 in", u"210.0 mm",
+                                                 u"8.27 in"}));
+}
+
 TEST_F(UserSizesDialogTest, SpinStepsMoveBySmallestUnitAndStopAtTheLength) {
   OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
   auto spin = [](HWND dialog, int position) {

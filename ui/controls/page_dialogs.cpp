@@ -64,8 +64,10 @@ bool NestedCaption(SheetState* state, const NestedSheetAction* action, WCHAR* ca
   return caption[0] != 0;
 }
 
-// Runs the nested sheet. 1 when it ran (OK or cancelled), 0 on failure.
-int RunNestedSheet(HWND page, SheetState* state, SheetContext* inner, const NestedSheetAction* action) {
+// Runs the nested sheet. 1 when it ran (OK or cancelled, `*cancelled` says
+// which), 0 on failure.
+int RunNestedSheet(HWND page, SheetState* state, SheetContext* inner, const NestedSheetAction* action,
+                   bool* cancelled) {
   WCHAR caption[kCaptionChars];
   if (!action->descriptors || action->count <= 0 || !NestedCaption(state, action, caption)) return 0;
   std::vector<PROPSHEETPAGEW> pages;
@@ -102,6 +104,7 @@ int RunNestedSheet(HWND page, SheetState* state, SheetContext* inner, const Nest
   header.nStartPage = start;
   header.ppsp = pages.data();
   const INT_PTR answer = PropertySheetW(&header);
+  *cancelled = answer == 0;
   return answer == 0 || answer == 1 ? 1 : 0;
 }
 
@@ -136,14 +139,23 @@ int ctl_OpenPageDialog(HWND page, MessageContext* context, const ControlRecord* 
   if (dlg_ValidatePage(context, page, WM_NOTIFY, 0, leave.Param(), records, count) == 1) return 1;
   SheetContext* inner = dlg_CreateSheetContext(page, state, &sheet->working, nullptr);
   if (!inner) return 0;
+  // A unit chosen in the dialog (or in one it opened) is a choice like its
+  // settings: a Cancel takes it back.
+  const uint64_t chosenBefore = state->unitChosen, inchesBefore = state->unitInches;
   int ran = 0;
+  bool cancelled = false;
   if (modal) {
     const INT_PTR answer = DialogBoxParamW(dlg_GetResourceModule(), dialog->descriptor->templateId, page,
                                            dialog->descriptor->procedure, reinterpret_cast<LPARAM>(inner));
     ran = answer != -1 ? 1 : 0;
     state->dialogAnswer = static_cast<int32_t>(answer);
+    cancelled = answer == IDCANCEL;
   } else {
-    ran = RunNestedSheet(page, state, inner, nested);
+    ran = RunNestedSheet(page, state, inner, nested, &cancelled);
+  }
+  if (cancelled) {
+    state->unitChosen = chosenBefore;
+    state->unitInches = inchesBefore;
   }
   if (!ran) {
     dlg_SetDialogTitleId(state, 0);
@@ -151,7 +163,7 @@ int ctl_OpenPageDialog(HWND page, MessageContext* context, const ControlRecord* 
     return 0;
   }
   state->applyDone = 0;
-  const bool undo = undoOnCancel && modal && state->dialogAnswer == IDCANCEL;
+  const bool undo = undoOnCancel && modal && cancelled;
   // The fax list is the dialog's either way: the step before never changes it.
   int copied = dlg_CopySnapshot(&sheet->working, &inner->working);
   if (copied && undo) {

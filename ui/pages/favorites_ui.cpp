@@ -790,6 +790,7 @@ int32_t favui_SaveButtonHandler(MessageContext* context, UINT message, WPARAM wP
     const bool own = chosen && chosen->flag != kPresetFlag;
     lstrcpynW(f->proposedName, own ? chosen->name : TEXT(""), kNameChars + 1);
     lstrcpynW(f->comment, own && chosen->comment ? chosen->comment : TEXT(""), kCommentBuffer);
+    lstrcpynW(f->offeredComment, f->comment, kCommentBuffer);
     SheetState* s = dlg_GetSheetState(context->window);
     if (uiu_HasDriverFeature(s, kFeatureSkipValidation)) dlg_SetSkipValidation(s, 1);
   }
@@ -802,6 +803,25 @@ bool IsPresetEntryName(FavoritesUiState* f, const WCHAR* name) {
   for (int i = 0; i < EntryCount(f); ++i)
     if (EntryAt(f, i)->flag == kPresetFlag && favui_SameName(EntryAt(f, i)->name, name)) return true;
   return false;
+}
+
+// The name typed or picked changed: a comment the person did not type
+// follows it, the comment of the favorite of that name (saved over, it keeps
+// its comment), else none (a new favorite starts without one).
+void OfferComment(HWND dialog, FavoritesUiState* f, const WCHAR* name) {
+  HWND edit = GetDlgItem(dialog, IDC_SAVE_COMMENT);
+  WCHAR shown[kCommentBuffer + 1] = {};
+  GetWindowTextW(edit, shown, kCommentBuffer + 1);
+  if (lstrcmpW(shown, f->offeredComment) != 0) return;
+  const WCHAR* offer = TEXT("");
+  for (int i = 0; i < EntryCount(f); ++i) {
+    const FavoriteEntry* e = EntryAt(f, i);
+    if (e->flag != kPresetFlag && favui_SameName(e->name, name)) offer = e->comment ? e->comment : TEXT("");
+  }
+  if (lstrcmpW(offer, shown) == 0) return;
+  lstrcpynW(f->offeredComment, offer, kCommentBuffer);
+  lstrcpynW(f->comment, offer, kCommentBuffer);
+  SetWindowTextW(edit, offer);
 }
 
 }  // namespace
@@ -828,6 +848,17 @@ int32_t favui_SaveNameHandler(MessageContext* context, UINT message, WPARAM wPar
   }
   if (ctl::IsNotify(message, lParam, PSN_KILLACTIVE) && context->buttonAction == ACTION_CANCEL) {
     SetFocus(GetDlgItem(context->window, IDC_CANCEL));
+    return 0;
+  }
+  if (message == WM_COMMAND && (HIWORD(wParam) == CBN_EDITCHANGE || HIWORD(wParam) == CBN_SELCHANGE)) {
+    WCHAR name[kNameChars + 2] = {};
+    const LRESULT picked = HIWORD(wParam) == CBN_SELCHANGE ? SendMessageW(combo, CB_GETCURSEL, 0, 0) : CB_ERR;
+    // A pick reports before the field shows it: the name is the entry's.
+    if (picked == CB_ERR || SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(picked), 0) > kNameChars + 1)
+      GetWindowTextW(combo, name, kNameChars + 2);
+    else
+      SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(picked), reinterpret_cast<LPARAM>(name));
+    OfferComment(context->window, f, name);
     return 0;
   }
   const bool killFocus = message == WM_COMMAND && HIWORD(wParam) == CBN_KILLFOCUS;

@@ -44,6 +44,7 @@ struct FavoritesUiState {
   KeyedList* list;         // FavoriteEntry*, display order
   WCHAR proposedName[33];
   WCHAR comment[257];
+  WCHAR offeredComment[257];  // the comment the save dialog put in its field itself
   int32_t startRow;
   int32_t modified;        // the working settings differ from the chosen favorite
   HWND tooltip;

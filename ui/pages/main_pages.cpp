@@ -170,6 +170,10 @@ int pg_ConfirmSourceValue(MessageContext* context, const ControlRecord* record, 
   GlobalFree(text);
   if (answer != IDYES) return 1;
 
+  // The dialog the button opens next is part of this step: its Cancel puts
+  // the source back (Yes, then Cancel, left the tray at the bypass).
+  SheetContext* sheet = dlg_GetSheetContext(window);
+  if (sheet && dlg_KeepBeforeChange(sheet, context->settings, context->device)) sheet->undoOnCancel = 1;
   uint8_t cell[8] = {};
   if (!ddm_StoreByType(cell, type, static_cast<uint64_t>(static_cast<uint32_t>(value))) ||
       ddm_SetValue(functionId, context->settings, context->device, type, ddm_ValueLength(cell, type, -1), cell) !=

@@ -617,6 +617,7 @@ void RestoreDefaults(HWND dialog, PaperSlotEntry* first, const SheetState* state
   first->lastWidthPos = first->lastLengthPos = 0;
   first->suppressCheck = 0;
   first->unit = state->localeMeasure == MEASURE_US ? CPSZ_INCH : CPSZ_MM;
+  first->unitChosen = 0;
   for (PaperSlotEntry* s = first; s; s = s->next) {
     if (first->formsWritable && s->paperCode) {
       s->width = kDefaultWidth;
@@ -679,8 +680,14 @@ INT_PTR OnInitDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, in
     EndDialog(dialog, IDCANCEL);
     return 1;
   }
-  ShowRangeLabels(dialog, first);
   const INT_PTR result = dlg_OnInitModalDialog(dialog, message, wParam, lParam, page, call);
+  // The dialog opens in the unit a person chose in it before (its OK keeps
+  // it, as the other pages and dialogs keep theirs).
+  if (dlg_IsPageUnitChosen(sheet->state)) {
+    first->unit = sheet->state->unit == 1 ? CPSZ_INCH : CPSZ_MM;
+    first->unitChosen = 1;
+  }
+  ShowRangeLabels(dialog, first);
   SendDlgItemMessageW(dialog, IDC_WIDTH, EM_LIMITTEXT, kEditLimit, 0);
   SendDlgItemMessageW(dialog, IDC_LENGTH, EM_LIMITTEXT, kEditLimit, 0);
   // The name takes what is typed; what the slot cannot hold is refused with
@@ -763,6 +770,7 @@ INT_PTR OnCommand(HWND dialog, UINT, WPARAM wParam, LPARAM, int32_t, PageCall*) 
     case IDC_UNIT_INCH:
       if (code == BN_CLICKED) {
         first->unit = id == IDC_UNIT_INCH ? CPSZ_INCH : CPSZ_MM;
+        first->unitChosen = 1;
         ShowRangeLabels(dialog, first);
         ShowSizes(dialog, first, state);
         FillList(dialog, first, state);
@@ -778,6 +786,10 @@ INT_PTR OnCommand(HWND dialog, UINT, WPARAM wParam, LPARAM, int32_t, PageCall*) 
       if (GetFocus() == GetDlgItem(dialog, IDC_NAME) && !CheckName(dialog, first, state)) return 1;
       if (first->formsWritable) SaveFormsAndSizes(sheet, first);
       SaveNames(sheet, first);
+      if (first->unitChosen)
+        dlg_SetUnit(sheet->state, first->unit == CPSZ_INCH ? 1 : 0);
+      else
+        dlg_ResetUnit(sheet->state);
       FreeSlots(dialog);
       EndDialog(dialog, id);
       return 1;

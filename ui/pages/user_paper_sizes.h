@@ -31,6 +31,7 @@ struct PaperSlotEntry {
   uint16_t lastWidthPos, lastLengthPos;
   uint16_t suppressCheck;  // a warning is on screen: the checks its focus change sets off are skipped
   uint16_t unit;           // 0 millimetres, 1 inches
+  uint16_t unitChosen;     // the unit is one the person chose: the sheet keeps it at OK
   int32_t formsWritable;
   // The selected slot's user name as last shown or checked: what a refused
   // name gives way to.

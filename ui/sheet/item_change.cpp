@@ -124,11 +124,7 @@ int dlg_ApplyItemChange(MessageContext* context, const ControlRecord* record, co
     *changed = list2;
     // A person's step, not a change its refresh made: what it began from is
     // kept, unless a dialog it opens by itself still waits for it.
-    if (!context->refreshing && !sheet->undoOnCancel &&
-        (dlg_IsSnapshotValid(&sheet->beforeChange) || dlg_InitSnapshot(&sheet->beforeChange))) {
-      prv_CopySettingsBuffer(sheet->beforeChange.settings, before.settings(), 0);
-      std::memcpy(sheet->beforeChange.device, before.device(), sizeof(DeviceBuffer));
-    }
+    if (!context->refreshing && !sheet->undoOnCancel) dlg_KeepBeforeChange(sheet, before.settings(), before.device());
     return result;
   }
   if (list2) GlobalFree(list2);

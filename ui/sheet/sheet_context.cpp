@@ -128,6 +128,14 @@ int dlg_RecordAppliedSnapshot(SheetContext* context) {
   return dlg_CopySnapshot(&context->applied, &context->working);
 }
 
+int dlg_KeepBeforeChange(SheetContext* context, const SettingsBuffer* settings, const DeviceBuffer* device) {
+  if (!context || !settings || !device) return 0;
+  if (!dlg_IsSnapshotValid(&context->beforeChange) && !dlg_InitSnapshot(&context->beforeChange)) return 0;
+  prv_CopySettingsBuffer(context->beforeChange.settings, settings, 0);
+  std::memcpy(context->beforeChange.device, device, sizeof(DeviceBuffer));
+  return 1;
+}
+
 SheetContext* dlg_GetSheetContext(HWND window) {
   if (!window || !IsWindow(window)) return nullptr;
   return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(window, DWLP_USER));

@@ -81,6 +81,10 @@ void dlg_FreeSnapshots(SheetContext* context);
 // asked, or when nothing was applied). 1, or 0 on failure.
 int dlg_RestoreWorkingSnapshot(SheetContext* context, int useOpening);
 int dlg_RecordAppliedSnapshot(SheetContext* context);
+// Keeps `settings` and `device` as the values before a person's step (the
+// context's `beforeChange`), which a Cancel of a dialog that step opened puts
+// back. 1, or 0 when memory is short.
+int dlg_KeepBeforeChange(SheetContext* context, const SettingsBuffer* settings, const DeviceBuffer* device);
 SheetContext* dlg_GetSheetContext(HWND window);
 int dlg_GetPageSettings(HWND window, SettingsBuffer** settings, DeviceBuffer** device);
 
@@ -195,6 +199,8 @@ void dlg_SetUnit(SheetState* state, uint32_t unit);
 // The length unit of the page just shown (`activePage`): the one chosen there
 // before, else the user's measurement system's.
 void dlg_ActivatePageUnit(SheetState* state);
+// Whether the unit of the page just shown is one a person chose there.
+int dlg_IsPageUnitChosen(const SheetState* state);
 // The units a person chose on the pages and dialogs of earlier sheets, read
 // from the per-user printer key when the sheet opens; stored there again by
 // the sheet's OK when a choice changed (a Cancel stores nothing), so that a

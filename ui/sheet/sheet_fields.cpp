@@ -85,6 +85,7 @@ void dlg_ActivatePageUnit(SheetState* state) {
   state->unit = state->unitChosen & bit ? ((state->unitInches & bit) ? 1 : 0)
                                         : (state->localeMeasure == MEASURE_US ? 1 : 0);
 }
+int dlg_IsPageUnitChosen(const SheetState* state) { return state && (state->unitChosen & PageBit(state)) ? 1 : 0; }
 namespace {
 // REG_BINARY, 16 bytes: the pages with a unit chosen, and those of them in
 // inches, each a little-endian 64-bit mask of page numbers.
