@@ -2,6 +2,8 @@
 // coordinates and of a top-level window on the screen, and the show state.
 #include "check.h"
 
+#include <string>
+
 namespace conf_placement {
 
 namespace {
@@ -62,6 +64,45 @@ CONF_TEST(Placement, ChildAndTopLevelPositions) {
   CHECK(!ok);
   CHECK_LASTERROR(ERROR_INVALID_WINDOW_HANDLE);
   UnregisterClassW(kPlacementClass, wc.hInstance);
+}
+
+// Children stand in the order they were made (a dialog's tab order) until
+// SetWindowPos moves one: HWND_TOP makes it the first, HWND_BOTTOM the last,
+// a sibling's handle puts it right after that sibling, SWP_NOZORDER moves
+// nothing.
+CONF_TEST(Placement, SetWindowPosMovesAChildAmongItsSiblings) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = PlainProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kPlacementClass;
+  RegisterClassW(&wc);
+  HWND top = CreateWindowExW(0, kPlacementClass, TEXT("top"), WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+  CHECK(top != nullptr);
+  HWND c[4];
+  for (int i = 0; i < 4; ++i)
+    c[i] = CreateWindowExW(0, kPlacementClass, TEXT(""), WS_CHILD | WS_VISIBLE, 0, 10 * i, 30, 10, top,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + i)), wc.hInstance, nullptr);
+  auto order = [&]() {
+    std::string ids;
+    for (HWND w = GetWindow(top, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+      ids += static_cast<char>('0' + GetDlgCtrlID(w) - 100);
+    return ids;
+  };
+  CHECK(order() == "0123");
+  SetWindowPos(c[2], HWND_TOP, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CHECK(order() == "0123");
+  SetWindowPos(c[2], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  CHECK(order() == "2013");
+  SetWindowPos(c[2], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  CHECK(order() == "0132");
+  SetWindowPos(c[3], c[0], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  CHECK(order() == "0312");
+  HWND later = CreateWindowExW(0, kPlacementClass, TEXT(""), WS_CHILD, 0, 0, 1, 1, top,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(104)), wc.hInstance, nullptr);
+  CHECK(later != nullptr);
+  CHECK(order() == "03124");
+  DestroyWindow(top);
 }
 
 }  // namespace conf_placement

@@ -125,4 +125,68 @@ CONF_TEST(PropSheet, CancelResetsThePagesMade) {
   for (size_t i = 0; i < g_log.size() && i < sizeof want / sizeof want[0]; ++i) CHECK_STR(g_log[i].c_str(), want[i]);
 }
 
+
+namespace {
+
+// The tab order a person meets with Tab and Shift+Tab on a sheet, looked up
+// once the sheet runs.
+struct TabWalk {
+  HWND tab = nullptr, first = nullptr, last = nullptr, ok = nullptr, cancel = nullptr;
+  HWND afterTab = nullptr, afterLast = nullptr, beforeFirst = nullptr, afterCancelBack = nullptr;
+};
+TabWalk g_walk;
+
+INT_PTR CALLBACK TabPageProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg == WM_APP && !g_walk.tab) {
+    HWND sheet = GetParent(h);
+    g_walk.tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    g_walk.first = GetDlgItem(h, 101);
+    g_walk.last = GetDlgItem(h, 102);
+    g_walk.ok = GetDlgItem(sheet, IDOK);
+    g_walk.cancel = GetDlgItem(sheet, IDCANCEL);
+    g_walk.afterTab = GetNextDlgTabItem(sheet, g_walk.tab, FALSE);
+    g_walk.afterLast = GetNextDlgTabItem(sheet, g_walk.last, FALSE);
+    g_walk.beforeFirst = GetNextDlgTabItem(sheet, g_walk.first, TRUE);
+    g_walk.afterCancelBack = GetNextDlgTabItem(sheet, g_walk.ok, TRUE);
+    PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    return TRUE;
+  }
+  if (msg == WM_SHOWWINDOW && wp && !g_walk.tab) PostMessageW(h, WM_APP, 0, 0);
+  return FALSE;
+}
+
+}  // namespace
+
+// Tab goes from the tab strip into the page, from the page's last control on
+// to OK, Cancel and the sheet's other buttons, and from there back to the tab
+// strip: the page stands right after the tab strip in the sheet's order.
+CONF_TEST(PropSheet, TabGoesFromTheTabStripIntoThePageAndOnToTheButtons) {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&icc);
+  conf::TemplateBuilder b(WS_CHILD | DS_CONTROL, 150, 100, TEXT("Page"));
+  b.Item(0x0081, TEXT(""), 101, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 7, 7, 80, 12);
+  b.Item(0x0081, TEXT(""), 102, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 7, 27, 80, 12);
+  std::vector<DWORD> page = b.Build();
+  PROPSHEETPAGEW psp{};
+  psp.dwSize = sizeof psp;
+  psp.dwFlags = PSP_DLGINDIRECT;
+  psp.pResource = reinterpret_cast<LPCDLGTEMPLATEW>(page.data());
+  psp.pfnDlgProc = TabPageProc;
+  PROPSHEETHEADERW h{};
+  h.dwSize = sizeof h;
+  h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+  h.pszCaption = TEXT("Sheet");
+  h.nPages = 1;
+  h.ppsp = &psp;
+  g_walk = TabWalk{};
+  CHECK_EQ(PropertySheetW(&h), 0);
+  CHECK(g_walk.tab != nullptr);
+  CHECK(g_walk.first != nullptr);
+  CHECK(g_walk.afterTab == g_walk.first);
+  CHECK(g_walk.afterLast == g_walk.ok);
+  CHECK(g_walk.beforeFirst == g_walk.tab);
+  CHECK(g_walk.afterCancelBack == g_walk.last);
+}
+
 }  // namespace conf_propsheet

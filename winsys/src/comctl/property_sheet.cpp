@@ -212,7 +212,9 @@ bool CreatePage(Sheet& s, int index) {
       std::lock_guard<std::recursive_mutex> g(user::T().lock);
       page->onTab = true;
     }
-  SetWindowPos(w, HWND_TOP, s.pageRect.left, s.pageRect.top, s.pageRect.right - s.pageRect.left,
+  // The page stands right after the tab strip: Tab goes from the strip into
+  // the page and from its last control on to the sheet's buttons.
+  SetWindowPos(w, s.tab ? s.tab : HWND_TOP, s.pageRect.left, s.pageRect.top, s.pageRect.right - s.pageRect.left,
                s.pageRect.bottom - s.pageRect.top, SWP_NOACTIVATE);
   return true;
 }

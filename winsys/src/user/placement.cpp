@@ -225,6 +225,36 @@ HWND WindowToPaint(DWORD tid) {
   return nullptr;
 }
 
+// A child's place among its siblings, as a dialog's tab order and the
+// dialog manager's walks see it: HWND_TOP makes it the first, HWND_BOTTOM the
+// last, a sibling's handle puts it right after that sibling. Top-level windows
+// and the topmost bands keep their order.
+static void PlaceAmongSiblings(const std::shared_ptr<Window>& w, HWND after) {
+  if (!(StyleOf(w->handle) & WS_CHILD)) return;
+  if (after == HWND_TOPMOST || after == HWND_NOTOPMOST || after == w->handle) return;
+  auto siblings = Children(w->parent);
+  std::lock_guard<std::recursive_mutex> g(T().lock);
+  auto self = std::find(siblings.begin(), siblings.end(), w);
+  if (self == siblings.end()) return;
+  std::shared_ptr<Window> anchor;
+  if (after != HWND_TOP && after != HWND_BOTTOM) {
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& o) { return o->handle == after; });
+    if (it == siblings.end()) return;  // not a sibling: Windows leaves the order alone too
+    anchor = *it;
+  }
+  siblings.erase(self);
+  auto at = after == HWND_TOP      ? siblings.begin()
+            : after == HWND_BOTTOM ? siblings.end()
+                                   : std::find(siblings.begin(), siblings.end(), anchor) + 1;
+  siblings.insert(at, w);
+  // Renumbered from the lowest place they held, so that a child made later
+  // still comes after all of them.
+  int64_t next = siblings.empty() ? 0 : std::min_element(siblings.begin(), siblings.end(), [](const auto& a, const auto& b) {
+                                          return a->zorder < b->zorder;
+                                        })->get()->zorder;
+  for (const auto& o : siblings) o->zorder = next++;
+}
+
 }  // namespace winsys::user
 
 using namespace winsys::user;
@@ -276,9 +306,10 @@ BOOL WINAPI ShowWindow(HWND h, int cmd) {
   return was ? TRUE : FALSE;
 }
 
-BOOL WINAPI SetWindowPos(HWND h, HWND, int x, int y, int cx, int cy, UINT flags) {
+BOOL WINAPI SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
   auto w = FindOrFail(h);
   if (!w) return FALSE;
+  if (!(flags & SWP_NOZORDER)) PlaceAmongSiblings(w, after);
   WINDOWPOS pos{};
   pos.hwnd = h;
   {

@@ -57,7 +57,11 @@ struct Window {
   DWORD threadId = 0;
   std::shared_ptr<sync::ThreadRec> thread;  // the owner's record: its end takes the window with it
   bool destroying = false;
-  uint64_t order = 0;  // creation order: children in this order are the dialog's tab order
+  uint64_t order = 0;  // creation order
+  // Place among its siblings, top first: a child's starts at its creation
+  // order (a dialog's controls stand in template order, its tab order) and
+  // SetWindowPos moves it.
+  int64_t zorder = 0;
   RECT rect{};         // in the parent's client coordinates (the screen for top-level windows)
   std::vector<std::pair<std::u16string, HANDLE>> props;  // atoms as "#<n>"
   // Painting: the update region in client coordinates, as non-overlapping

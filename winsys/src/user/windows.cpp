@@ -86,7 +86,7 @@ std::vector<std::shared_ptr<Window>> Children(HWND h) {
   std::vector<std::shared_ptr<Window>> out;
   for (const auto& [key, w] : t.windows)
     if (!w->destroying && w->parent == h && (w->style & WS_CHILD)) out.push_back(w);
-  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->zorder < b->zorder; });
   return out;
 }
 
@@ -473,6 +473,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
     w->threadId = GetCurrentThreadId();
     w->thread = winsys::sync::SelfShared();
     w->order = t.nextOrder++;
+    w->zorder = static_cast<int64_t>(w->order);
     if (x == CW_USEDEFAULT) x = y = 0;
     if (cx == CW_USEDEFAULT) cx = cy = 0;
     if (cx < 0) cx = 0;
@@ -739,7 +740,8 @@ HWND WINAPI GetWindow(HWND h, UINT cmd) {
     auto kids = Children(h);
     return kids.empty() ? nullptr : kids.front()->handle;
   }
-  // Siblings in creation order (the first created is first: dialog tab order).
+  // Siblings top first (children: as SetWindowPos left them, else in creation
+  // order, a dialog's tab order).
   std::vector<std::shared_ptr<Window>> siblings;
   if (w->style & WS_CHILD) {
     siblings = Children(w->parent);
