@@ -545,66 +545,62 @@ TEST_F(ImageSheetSession, AnUnknownHostStoresTheMarginsInThePrintersTable) {
 
 namespace {
 
-// A document paper the margin list lacks (A3): with user margins on, the
-// edits show read only what they showed while off (the printer's 4.2 mm;
-// they became 4.6 mm), their arrows grey, and nothing is stored for it; the
-// list still offers its papers, none chosen, and one chosen takes its margins.
-TEST_F(ImageSheetSession, APaperTheListLacksShowsItsMarginsReadOnly) {
-  std::u16string left;
-  bool readOnly = false;
-  std::vector<std::u16string> entries;
-  LRESULT chosen = 0;
-  ScriptUi({
-      ToTab(kLayoutTab),
-      ui::Click(kImageSheetButton),
-      ToTab(kMarginsTab),
-      ui::Click(kMarginsOn),
-      ui::Check([&](HWND sheet) {
-        HWND page = Page(sheet);
-        left = Text(page, kLeft);
-        readOnly = ReadOnly(page, kLeft);
-        // A step of the up-down changes nothing.
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 1667)));
-        SendMessageW(page, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 60), reinterpret_cast<LPARAM>(GetDlgItem(page, 1667)));
-        EXPECT_EQ(Text(page, kLeft), u"4.2");
-        HWND list = GetDlgItem(page, kPaperList);
-        for (LRESULT i = 0; i < SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
-          WCHAR text[64] = {};
-          SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-          entries.push_back(text);
-        }
-        chosen = SendMessageW(list, LB_GETCURSEL, 0, 0);
-      }),
-      ui::Select(kPaperList, u"A4"),
-      ui::Check([](HWND sheet) {
-        EXPECT_FALSE(ReadOnly(Page(sheet), kLeft));
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Page(sheet), 1667)));
-      }),
-      ui::Type(kLeft, u"10.0"),
-      ui::Ok(),
-      ui::Ok(),
-  });
-  std::vector<BYTE> out;
-  std::vector<BYTE> in(kDevmodeSize + 16);
-  HANDLE app = nullptr;
-  ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
-  ASSERT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(in.data()), nullptr, DM_OUT_BUFFER),
-            IDOK);
-  auto* settings = reinterpret_cast<SettingsBuffer*>(in.data());
-  ASSERT_EQ(ddm_SetValueArgTyped(settings, nullptr, 8, DDMTYPE_SHORT, SettingArg::Number(8)), ITEM_OK);
-  out.assign(kDevmodeSize + 16, 0);
-  ASSERT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()),
-                                reinterpret_cast<PDEVMODEW>(in.data()), DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER),
-            IDOK);
-  ClosePrinter(app);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_EQ(left, u"4.2");
-  EXPECT_TRUE(readOnly);
-  EXPECT_TRUE(UserMargins(8).empty());
-  EXPECT_EQ(entries, (std::vector<std::u16string>{u"Letter", u"A4"}));
-  EXPECT_EQ(chosen, LB_ERR) << "no entry is the document's paper";
-  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{42, 42, 42, 42}));
-  EXPECT_EQ(UserMargins(kA4), (std::vector<int32_t>{42, 42, 100, 42}));
+// Margins for any paper the document prints on (A3, Ledger, a custom size
+// no form has), not only Letter and A4: the list chooses the document's
+// paper, User Margins makes its edits writable, a margin typed is stored for
+// that paper, and the next sitting shows it writable again.
+TEST_F(ImageSheetSession, EveryPaperOfTheDocumentTakesItsOwnMargins) {
+  const std::vector<winsys::sim::UiStep> a3{ui::Click(3855), ui::Select(1006, u"A3"), ui::Ok()};
+  const std::vector<winsys::sim::UiStep> ledger{ui::Click(3855), ui::Select(1006, u"Ledger"), ui::Ok()};
+  const std::vector<winsys::sim::UiStep> custom{ui::Click(3855), ui::Click(1816), ui::Type(3791, u"150"),
+                                                ui::Type(3792, u"200"), ui::Ok(), ui::Ok()};
+  const struct {
+    const std::vector<winsys::sim::UiStep>* paper;
+    uint16_t code;
+    const char16_t* entry;
+  } cases[] = {{&a3, 8, u"A3"}, {&ledger, 17, u"Ledger"}, {&custom, 256, u"Custom 150 x 200 mm"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    ASSERT_EQ(mrg_ResetMargins(printer.handle, model, 1, modelKey), 1);
+    std::vector<std::u16string> chosen;
+    std::vector<bool> writable;
+    auto look = ui::Check([&](HWND sheet) {
+      HWND page = Page(sheet);
+      HWND list = GetDlgItem(page, kPaperList);
+      const LRESULT at = SendMessageW(list, LB_GETCURSEL, 0, 0);
+      WCHAR text[64] = {};
+      if (at != LB_ERR) SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+      chosen.push_back(text);
+      chosen.push_back(Text(page, kLeft));
+      writable.push_back(!ReadOnly(page, kLeft) && IsWindowEnabled(GetDlgItem(page, 1667)));
+    });
+    const std::vector<winsys::sim::UiStep> open{ToTab(kLayoutTab), ui::Click(kImageSheetButton), ToTab(kMarginsTab)};
+    std::vector<winsys::sim::UiStep> steps = *c.paper;
+    steps.insert(steps.end(), open.begin(), open.end());
+    steps.insert(steps.end(), {ui::Click(kMarginsOn), ui::Type(kLeft, u"20.0"), ui::Tab(), look, ui::Ok(), ui::Ok()});
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDOK);
+    // The next sitting, on the settings handed back.
+    steps = open;
+    steps.insert(steps.end(), {look, ui::Cancel(), ui::Cancel()});
+    ScriptUi(steps);
+    HANDLE app = nullptr;
+    ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+    std::vector<BYTE> again(kDevmodeSize + 16);
+    EXPECT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(again.data()),
+                                  reinterpret_cast<PDEVMODEW>(out.data()), DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER),
+              IDCANCEL);
+    ClosePrinter(app);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+    EXPECT_EQ(chosen, (std::vector<std::u16string>{c.entry, u"20.0", c.entry, u"20.0"}));
+    EXPECT_EQ(writable, (std::vector<bool>{true, true}));
+    // Stored order: top, bottom, left, right; the left typed, the others the printer's minimum.
+    const std::vector<int32_t> stored = UserMargins(c.code);
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[2], 200);
+    EXPECT_EQ(Short(out, 387), 1);
+  }
 }
 
 // The watermark tab: the offset controls come with the custom placement,

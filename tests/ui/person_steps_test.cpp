@@ -382,6 +382,7 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
   const LengthFields ways;
   const auto &gutter = ways.gutter, &gutterInches = ways.gutterInches, &shift = ways.shift,
              &shiftInches = ways.shiftInches;
+  const std::vector<winsys::sim::UiStep> margin{ToTab(1), ui::Click(1354), ToTab(2), ui::Click(1658)};
   const std::vector<winsys::sim::UiStep> marginInches{ToTab(1), ui::Click(1354), ToTab(2), ui::Click(1658),
                                                       ui::Click(1690)};
   const std::u16string width = u"Custom Width must be within 90.0 - 297.0 mm";
@@ -406,6 +407,15 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
       {&shiftInches, 2, 0, 1204, u"0.25", u"", u"0.3"},
       {&custom, 3, 0, 3791, u"148.55", u"", u"148.6"},
       {&marginInches, 2, 0, 1666, u"0.5", u"", u"0.50"},  // fewer decimals than shown
+      // Past an end of the range by less than the field's last decimal: no
+      // rounding brings it onto the end without a word. Rounded onto the
+      // end from inside, or only zeros dropped, it is taken.
+      {&margin, 2, 0, 1681, u"50.01", u"Right Margin must be within 0.0 - 50.0 mm.", u"4.2"},
+      {&margin, 2, 0, 1681, u"49.96", u"", u"50.0"},
+      {&gutterInches, 2, 1, 1509, u"1.21", u"Gutter Width must be within 0.0 - 1.2 in.", u"0.4"},
+      {&custom, 3, 0, 3791, u"297.04", width + u".", u"210.0"},
+      {&custom, 3, 0, 3791, u"89.96", width + u".", u"210.0"},
+      {&custom, 3, 0, 3791, u"297.00", u"", u"297.0"},
       {&custom, 3, 0, 3791, u"148,5", width + u", written with \".\" before its decimals.", u"210.0"},
       {&custom, 3, 0, 3791, u"14,8,5", width + u".", u"210.0"},  // two marks: no number in either form
       // The margins' own check names the mark too (1,97 became 0.17 without a word).

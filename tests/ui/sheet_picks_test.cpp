@@ -354,6 +354,72 @@ TEST_F(SheetPicks, AFoldedBookletIsTheFinishingsHalfFold) {
                    {448, DDMTYPE_BYTE, 0}, {446, DDMTYPE_BYTE, 2}, {446, DDMTYPE_BYTE, 0}, {448, DDMTYPE_BYTE, 1}});
 }
 
+// A booklet is scaled to its half sheets: a booklet chosen (as the layout
+// or by the Binding dialog's box) with manual scaling on asks to turn it
+// off, and manual scaling turned on with a booklet asks to leave it. The
+// booklet was taken with only the 2-sided question, the layout tab still
+// showing Manual Scaling ticked and its scale of 50 usable while the
+// summaries said "Scaled to Fit".
+TEST_F(SheetPicks, ABookletAndManualScalingAskToLeaveEachOther) {
+  InstallFinisher(3);  // the Binding dialog's box
+  const std::u16string scalingAsks =
+      u"Manual Scaling cannot be set to On with the following settings:\r\n\r\nLayout: Booklet\r\n\r\n"
+      u"The following settings will be changed:\r\n\r\nLayout: Off\r\n\r\nDo you want to continue?";
+  const std::vector<UiStep> scale50{ToTab(1), ui::Click(1184), ui::Type(1010, u"50"), ui::Tab()};
+  const std::vector<UiStep> booklet{ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1092)};
+  const std::vector<UiStep> bindingBox{ToTab(0), ui::Click(3859), ui::Click(1003), ui::Click(1531), ui::Click(1092),
+                                       ui::Click(1092)};
+  const struct {
+    const char* name;
+    std::vector<std::vector<UiStep>> steps;
+    std::vector<int> answers;
+    size_t told;  // the box that names manual scaling
+    std::u16string text;
+    bool ticked;
+    int16_t layout;
+  } cases[] = {
+      {"booklet after the scale", {scale50, booklet}, {IDYES}, 0, u"", false, 2},
+      {"the Binding dialog's booklet after the scale", {scale50, bindingBox}, {IDYES}, 0, u"", false, 2},
+      {"the scale after the booklet", {booklet, {ui::Click(1184)}}, {IDYES, IDYES}, 1, scalingAsks, true, 0},
+      {"the scale after the booklet, declined", {booklet, {ui::Click(1184)}}, {IDYES, IDNO}, 1, scalingAsks, false, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+    winsys::sim::ScriptMessageBoxes(c.answers);
+    std::vector<UiStep> steps;
+    for (const auto& part : c.steps) steps.insert(steps.end(), part.begin(), part.end());
+    bool ticked = false, scaleUsable = false;
+    steps.push_back(ToTab(1));
+    steps.push_back(ui::Check([&](HWND sheet) {
+      HWND page = CurrentPage(sheet);
+      ticked = IsDlgButtonChecked(page, 1184) == BST_CHECKED;
+      HWND scale = GetDlgItem(page, 1010);
+      scaleUsable = IsWindowEnabled(scale) && !(GetWindowLongW(scale, GWL_STYLE) & ES_READONLY);
+    }));
+    steps.push_back(ui::Ok());
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDOK);
+    const std::vector<std::u16string> told = Told();
+    ASSERT_EQ(told.size(), c.answers.size());
+    // The booklet's question (with the finisher's fold besides the 2-sided
+    // printing) names the scale among what it cannot go with and changes.
+    if (c.text.empty()) {
+      EXPECT_NE(told[c.told].find(u"Manual Scaling: On\r\n\r\nThe following settings will be changed:"),
+                std::u16string::npos)
+          << "the scale among what the booklet cannot go with";
+      EXPECT_NE(told[c.told].find(u"Manual Scaling: Off\r\n\r\nDo you want to continue?"), std::u16string::npos);
+    } else {
+      EXPECT_EQ(told[c.told], c.text);
+    }
+    EXPECT_EQ(ticked, c.ticked);
+    EXPECT_EQ(scaleUsable, c.ticked) << "the scale is usable only with manual scaling";
+    EXPECT_EQ(Short(out, 1281), c.ticked ? 1 : 0);
+    EXPECT_EQ(Short(out, 321), c.layout);
+    EXPECT_EQ(Short(out, 343), c.layout == 2 ? 1 : 0);
+  }
+}
+
 // ---------------------------------------------------------------- 2-sided and the binding edge
 
 // The long edge binds a portrait page at its side and a landscape page at

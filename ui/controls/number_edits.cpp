@@ -79,25 +79,31 @@ bool IsDigit(WCHAR c) { return c >= '0' && c <= '9'; }
 // field would show it: rounded half away from zero to the field's decimals
 // ("148.55" in a field of tenths is 148.6, "12.5" in one of whole
 // millimetres 13). A text of another form is left for the checks to refuse.
-void RoundToShownDecimals(std::basic_string<WCHAR>* text, int decimals, WCHAR mark) {
+// Answers where the number shown lies from the one typed: -1 below it, 1
+// above it, 0 the same.
+int RoundToShownDecimals(std::basic_string<WCHAR>* text, int decimals, WCHAR mark) {
   const size_t sign = !text->empty() && (*text)[0] == '-' ? 1 : 0;
   const size_t at = text->find(mark, sign);
-  if (at == std::basic_string<WCHAR>::npos || text->find(mark, at + 1) != std::basic_string<WCHAR>::npos) return;
+  if (at == std::basic_string<WCHAR>::npos || text->find(mark, at + 1) != std::basic_string<WCHAR>::npos) return 0;
   for (size_t i = sign; i < text->size(); ++i)
-    if (i != at && !IsDigit((*text)[i])) return;
+    if (i != at && !IsDigit((*text)[i])) return 0;
   // A whole number typed with its decimal mark ("0." in a field of whole
   // minutes) is that number, as a field with decimals reads "12." as 12.
   if (decimals == 0 && at + 1 == text->size() && at > sign) {
     text->pop_back();
-    return;
+    return 0;
   }
-  if (text->size() - at - 1 <= static_cast<size_t>(decimals)) return;
+  if (text->size() - at - 1 <= static_cast<size_t>(decimals)) return 0;
+  // Only zeros dropped ("12.50" in a field of tenths): the number typed.
+  const bool exact =
+      text->find_first_not_of(WCHAR('0'), at + 1 + static_cast<size_t>(decimals)) == std::basic_string<WCHAR>::npos;
   std::basic_string<WCHAR> digits = text->substr(sign, at - sign) + text->substr(at + 1, static_cast<size_t>(decimals));
   // A number begun with its mark has no whole digits: ".4" rounds to 0, not
   // to an empty text that no number is.
   if (digits.size() <= static_cast<size_t>(decimals))
     digits.insert(digits.begin(), static_cast<size_t>(decimals) + 1 - digits.size(), WCHAR('0'));
-  bool up = (*text)[at + 1 + static_cast<size_t>(decimals)] >= '5';
+  const bool away = (*text)[at + 1 + static_cast<size_t>(decimals)] >= '5';
+  bool up = away;
   for (size_t i = digits.size(); up && i-- > 0;) {
     if (digits[i] != '9') {
       ++digits[i];
@@ -110,6 +116,8 @@ void RoundToShownDecimals(std::basic_string<WCHAR>* text, int decimals, WCHAR ma
   std::basic_string<WCHAR> rounded = text->substr(0, sign) + digits.substr(0, digits.size() - static_cast<size_t>(decimals));
   if (decimals > 0) rounded += mark + digits.substr(digits.size() - static_cast<size_t>(decimals));
   *text = rounded;
+  if (exact) return 0;
+  return (away ? 1 : -1) * (sign ? -1 : 1);
 }
 
 // Whether a text is a whole number written in groups of three digits
@@ -208,6 +216,22 @@ bool StoredNumber(MessageContext* context, const ControlRecord* record, int32_t*
   *value = ctl::CellNumber(item->cell, item->type);
   *type = item->type;
   return true;
+}
+
+// Whether a number shown rounded (`rounded` -1: below the one typed, 1:
+// above it) stands for one past its range: the shown number on the range's
+// end in display form, the typed one beyond it. Ranges of numbers only.
+bool PastTheEnd(MessageContext* context, const ControlRecord* record, const NumberEditInfo* info, uint16_t functionId,
+                int32_t shown, int rounded) {
+  const OptionList* list = opt_GetCurrentList(context->window, record);
+  if (record->type != CTL_COMBO && (!list || list->kind != OPT_KIND_RANGE)) return false;
+  int32_t min = 0, max = 0, stored = 0, low = 0, high = 0;
+  uint16_t type = 0;
+  if (!StoredNumber(context, record, &stored, &type) || !dlg_GetItemRange(context, record, &min, &max)) return false;
+  if (!ctl_ToDisplay(context->window, functionId, type, ConvertFlag(info), min, &low, info) ||
+      !ctl_ToDisplay(context->window, functionId, type, ConvertFlag(info), max, &high, info))
+    return false;
+  return (rounded < 0 && shown >= high) || (rounded > 0 && shown <= low);
 }
 
 // The range message of a text edit whose length is out of range, shown once.
@@ -599,9 +623,10 @@ int ctl_ReadNumberEdit(MessageContext* context, const ControlRecord* record, int
   // not one rounded from its decimals: refused, and named so.
   WCHAR separator = 0;
   const bool grouped = !IsText(info) && decimals == 0 && GroupedNumber(typed.get(), &separator);
+  int rounded = 0;
   if (!IsText(info) && !(info->flags & EDIT_HALF_STEPS) && !grouped) {
     std::basic_string<WCHAR> number(typed.get(), static_cast<size_t>(length));
-    RoundToShownDecimals(&number, decimals, DecimalMark());
+    rounded = RoundToShownDecimals(&number, decimals, DecimalMark());
     typed.reset(new (std::nothrow) WCHAR[number.size() + 1]);
     if (!typed) return EDIT_READ_FAILED;
     std::memcpy(typed.get(), number.c_str(), (number.size() + 1) * sizeof(WCHAR));
@@ -623,6 +648,10 @@ int ctl_ReadNumberEdit(MessageContext* context, const ControlRecord* record, int
       valid = (info->flags & EDIT_FIXED_POINT) ? ParseFixedPoint(narrow, decimals, info->flags, value) != 0
                                                : uiu_ParseDecimal(narrow, value) != 0;
     if (narrow) GlobalFree(narrow);
+    // A number past an end of the range is refused even where rounding
+    // to the field's decimals brings it onto that end ("50.01" in a field
+    // of 0.0 - 50.0): the end shown would be taken without a word.
+    if (valid && rounded != 0 && PastTheEnd(context, record, info, functionId, *value, rounded)) valid = false;
     if (valid) return EDIT_READ_VALID;
     // An invalid number is one past the display maximum, which the rules refuse.
     int32_t min = 0, max = 0;
