@@ -386,7 +386,7 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
   const std::vector<winsys::sim::UiStep> marginInches{ToTab(1), ui::Click(1354), ToTab(2), ui::Click(1658),
                                                       ui::Click(1690)};
   const std::u16string width = u"Custom Width must be within 90.0 - 297.0 mm";
-  const std::u16string margin = u"Left Margin must be within 0.00 - 1.97 in";
+  const std::u16string leftInches = u"Left Margin must be within 0.00 - 1.97 in";
   struct Case {
     const std::vector<winsys::sim::UiStep>* to;
     size_t closes;  // the dialogs over the sheet, and the sheet
@@ -419,7 +419,7 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
       {&custom, 3, 0, 3791, u"148,5", width + u", written with \".\" before its decimals.", u"210.0"},
       {&custom, 3, 0, 3791, u"14,8,5", width + u".", u"210.0"},  // two marks: no number in either form
       // The margins' own check names the mark too (1,97 became 0.17 without a word).
-      {&marginInches, 2, 0, 1666, u"1,97", margin + u", written with \".\" before its decimals.", u"0.17"},
+      {&marginInches, 2, 0, 1666, u"1,97", leftInches + u", written with \".\" before its decimals.", u"0.17"},
       {&marginInches, 2, 0, 1666, u"1.97", u"", u"1.97"},
       // 280 in is 7112 mm, not the 558.4 mm its low 16 bits would hold.
       {&customInches, 3, 0, 3792, u"280", u"Custom Length must be within 5.83 - 47.24 in.", u"11.69"},
