@@ -881,7 +881,9 @@ TEST_F(PersonSteps, AnUntouchedOkAfterALandscapePageOnTheLongEdgeChangesNothing)
 // direction the booklet's page opening: each shows what the other sets, and
 // its reading text the direction beside it.
 TEST_F(PersonSteps, TheBookletBoxAndTheBindingDirectionAreTheLayouts) {
-  winsys::sim::ScriptMessageBoxes({IDYES});
+  // The booklet asks for the short edge; the box cleared says the pages
+  // are printed on the long edge again.
+  winsys::sim::ScriptMessageBoxes({IDYES, IDOK});
   std::vector<bool> ticked;
   std::vector<std::u16string> opening, reading;
   std::vector<BYTE> out;
@@ -909,7 +911,7 @@ TEST_F(PersonSteps, TheBookletBoxAndTheBindingDirectionAreTheLayouts) {
                                                   u"The pages are read from left to right."}));
   ExpectCore(out, {{321, DDMTYPE_WORD, 2}, {343, DDMTYPE_WORD, 1}, {16, DDMTYPE_SHORT, 3}, {328, DDMTYPE_WORD, 2},
                    {322, DDMTYPE_WORD, 1}, {322, DDMTYPE_WORD, 0}, {328, DDMTYPE_WORD, 1}, {343, DDMTYPE_WORD, 0},
-                   {321, DDMTYPE_WORD, 0}});
+                   {321, DDMTYPE_WORD, 0}, {16, DDMTYPE_SHORT, 2}});
 }
 
 // A custom size of a form's size is that form to a printer that takes no
