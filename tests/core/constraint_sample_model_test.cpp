@@ -114,7 +114,9 @@ TEST_F(SampleRules, BookletGroupsAndFeedChange) {
 }
 
 // Duplex needs the duplex unit: refused without it, let through with it (the
-// unit's table-8 rule must not fire on its own).
+// unit's table-8 rule must not fire on its own). The binding edge is one
+// the edge printed on binds a portrait page at: the side for the long
+// edge, the top for the short edge.
 TEST_F(SampleRules, DuplexFollowsTheDuplexUnit) {
   struct Case {
     uint32_t unit;
@@ -124,6 +126,7 @@ TEST_F(SampleRules, DuplexFollowsTheDuplexUnit) {
   for (const Case& c : cases) {
     Set(4103, DDMTYPE_BOOL, c.unit);
     Set(16, DDMTYPE_SHORT, 1);
+    Set(445, DDMTYPE_BYTE, c.duplex == 3 ? 1 : 0);
     ASSERT_EQ(0, Evaluate(16, DDMTYPE_SHORT, static_cast<uint16_t>(c.duplex))) << c.unit << " " << c.duplex;
     EXPECT_EQ(c.outcome, set->outcome) << c.unit << " " << c.duplex;
     EXPECT_EQ(0, set->fired8Count) << c.unit << " " << c.duplex;
@@ -192,6 +195,45 @@ TEST_F(SampleRules, ForcedDefaultsAndTheRangePass) {
   EXPECT_EQ(7, Get(13));
   EXPECT_EQ(8, Get(8));
   cst_ReleaseIdList(kChangedInline, inlineIds, &ids, &count);
+}
+
+// The sheet-wide pass binds a page at the edge it is printed on: the long
+// edge binds a portrait page at its side and a landscape page at its top,
+// the short edge the other way round; settings that agree, and a booklet
+// bound at its pages' side on the short edge, are left as they are (an
+// opening of the sheet on them says nothing).
+TEST_F(SampleRules, TheSheetPassBindsAtTheEdgePrintedOn) {
+  enum : uint32_t { kLeft = 0, kTop = 1, kRight = 2, kPortrait = 1, kLandscape = 2, kLong = 2, kShort = 3 };
+  const struct {
+    uint32_t duplex, orientation, edge, booklet, edgeAfter;
+  } cases[] = {
+      {kLong, kPortrait, kTop, 0, kLeft},        {kLong, kLandscape, kRight, 0, kTop},
+      {kShort, kPortrait, kRight, 0, kTop},      {kShort, kLandscape, kTop, 0, kLeft},
+      {kLong, kLandscape, kTop, 0, kTop},        {kShort, kLandscape, kLeft, 0, kLeft},
+      {kShort, kPortrait, kRight, 1, kRight},    {kLong, kPortrait, kRight, 0, kRight},
+  };
+  ConstraintContext context{model, settings.get(), device.get()};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.duplex << " " << c.orientation << " " << c.edge << " " << c.booklet);
+    Set(16, DDMTYPE_SHORT, c.duplex);
+    Set(7, DDMTYPE_SHORT, c.orientation);
+    Set(445, DDMTYPE_BYTE, c.edge);
+    Set(321, DDMTYPE_WORD, c.booklet ? 2 : 0);
+    Set(343, DDMTYPE_WORD, c.booklet);
+    uint16_t inlineIds[kChangedInline];
+    uint16_t* ids = inlineIds;
+    uint16_t count = 0;
+    ASSERT_EQ(0, cst_ResolveRanges(printer, &context, &ids, &count, g_cstSheetRanges2));
+    int32_t edge = -1, duplex = -1;
+    EXPECT_TRUE(ddm_GetIntValue(445, settings.get(), device.get(), &edge));
+    EXPECT_TRUE(ddm_GetIntValue(16, settings.get(), device.get(), &duplex));
+    EXPECT_EQ(static_cast<int32_t>(c.edgeAfter), edge);
+    EXPECT_EQ(static_cast<int32_t>(c.duplex), duplex);
+    bool edgeListed = false;
+    for (uint16_t i = 0; i < count; ++i) edgeListed = edgeListed || ids[i] == 445;
+    EXPECT_EQ(c.edge != c.edgeAfter, edgeListed) << "the binding edge is named changed only when it changed";
+    cst_ReleaseIdList(kChangedInline, inlineIds, &ids, &count);
+  }
 }
 
 // The stamp cases read the user's stamps; the store is seeded from the

@@ -1472,7 +1472,8 @@ TEST(SheetWalk, ManageFavoritesIsAsOpenedFresh) {
 // Edge the look's own OK handed back).
 TEST(SheetWalk, ALookAtWhatTheStepsHandedBackLeavesThePersonsWorld) {
   const RunFolder folder;
-  const char* const box = "check\ntab 1\nselect 1351 1\ntab 0\nselect 1012 2\n";
+  // The top binding edge first: the short edge then asks nothing of it.
+  const char* const box = "check\ntab 1\nselect 1351 1\ntab 0\nclick 1769\nselect 1012 2\n";
   const std::string answered = std::string("check\nanswer 7\n") + (box + 6) + "ok\nopen\nclick 3855\nclick 2832\n",
                     reopened = std::string(box) + "select 1012 0\nok\nopen\nclick 1356\nselect 1707 1\nsnap m\n";
   const SheetRun answer = ReplayFindsNothing(folder, "preferences", "answer", answered.c_str());

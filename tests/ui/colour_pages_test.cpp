@@ -734,8 +734,10 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
   SetDeviceSetting(4364, DDMTYPE_WORD, 6);  // the device's own creep sheets, which the caption does not name
   std::vector<bool> before, after, left;
   std::u16string caption, rangeLabel, typed;
-  // The booklet prints on both sides: the person accepts the change of the duplex.
-  winsys::sim::ScriptMessageBoxes({IDYES});
+  // The booklet prints on both sides: the person accepts the change of the
+  // duplex, is told that leaving it prints on the long edge again, and
+  // accepts the short edge once more.
+  winsys::sim::ScriptMessageBoxes({IDYES, IDOK, IDYES});
   ScriptUi({
       ToTab(1),
       ui::Click(1352),
@@ -842,7 +844,8 @@ TEST_F(LayoutDialogTest, EachLayoutIsChoosableAndItsSettingsFollowIt) {
     });
   };
   std::vector<Seen> seen;
-  winsys::sim::ScriptMessageBoxes({IDYES});  // the booklet turns the duplex to the short edge
+  // The booklet turns the duplex to the short edge; off again, the long edge.
+  winsys::sim::ScriptMessageBoxes({IDYES, IDOK});
   ScriptUi({
       ToTab(1),
       ui::Click(1352),
@@ -900,7 +903,8 @@ TEST_F(LayoutDialogTest, ARadioButtonTakesTheCheckFromItsOwnGroupOnly) {
 // Enter right after a gutter width is typed closes the dialog at once and
 // keeps the width.
 TEST_F(LayoutDialogTest, OneEnterClosesTheDialogRightAfterATypedGutter) {
-  winsys::sim::ScriptMessageBoxes({IDYES});  // the booklet turns the duplex to the short edge
+  // The booklet turns the duplex to the short edge; off again, the long edge.
+  winsys::sim::ScriptMessageBoxes({IDYES, IDOK});
   int32_t gutter = 0;
   ScriptUi({
       ToTab(1),

@@ -108,6 +108,11 @@ struct LengthFields {
   }
 };
 
+// The question the short edge asks of a portrait page bound at its side.
+const char16_t kShortEdgeOnTheSide[] =
+    u"2-sided Printing cannot be set to Short Edge with the following settings:\r\n\r\nBinding Edge: Left\r\n"
+    u"Orientation: Portrait\r\n\r\nThe following settings will be changed:\r\n\r\nBinding Edge: Top\r\n\r\n"
+    u"Do you want to continue?";
 const char16_t kSets[] = u"Use letters, digits and signs of this computer's character set.";
 
 // ---------------------------------------------------------------- refused values
@@ -650,11 +655,12 @@ TEST_F(PersonSteps, ACustomSizeConfirmedFromItsButtonIsThePaperUsed) {
 
 // A rule that narrows a list never leaves it showing nothing: 2 pages a
 // sheet are not offered with the short edge, so choosing the short edge
-// makes the pages a sheet the nearest number offered, and says so.
+// makes the pages a sheet the nearest number offered, and says so (after
+// the short edge's own question, which moves the binding edge to the top).
 TEST_F(PersonSteps, AListARuleNarrowsTakesAnOptionItOffersAndSaysSo) {
   std::u16string pages;
   size_t toldAtTheChange = 0;
-  winsys::sim::ScriptMessageBoxes({IDOK});
+  winsys::sim::ScriptMessageBoxes({IDYES, IDOK});
   std::vector<BYTE> out;
   ASSERT_EQ(Run({ToTab(1), ui::Select(1351, u"2"), ToTab(0), ui::Select(1012, u"Short Edge"),
                  ui::Check([&](HWND) { toldAtTheChange = Told().size(); }), ToTab(1),
@@ -662,10 +668,12 @@ TEST_F(PersonSteps, AListARuleNarrowsTakesAnOptionItOffersAndSaysSo) {
                 &out),
             IDOK);
   EXPECT_EQ(pages, u"1");
-  EXPECT_EQ(toldAtTheChange, 1u) << "told at the step that narrowed the list, not when its tab is shown";
+  EXPECT_EQ(toldAtTheChange, 2u) << "told at the step that narrowed the list, not when its tab is shown";
   EXPECT_EQ(Told(), (std::vector<std::u16string>{
+                        kShortEdgeOnTheSide,
                         u"The following settings were changed automatically:\r\n\r\nPages per Sheet: 1"}));
-  ExpectCore(out, {{295, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3}, {295, DDMTYPE_WORD, 1}});
+  ExpectCore(out,
+             {{295, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3}, {445, DDMTYPE_BYTE, 1}, {295, DDMTYPE_WORD, 1}});
 }
 
 // A list narrowed as its tab is shown (the 2-sided change made before the
@@ -676,7 +684,7 @@ TEST_F(PersonSteps, AListNarrowedAsItsTabOpensGreysWhatFollowsIt) {
   ASSERT_EQ(Run({ToTab(1), ui::Select(1351, u"2"), ui::Ok()}, &two), IDOK);
   std::u16string pages;
   bool order = true, label = true;
-  winsys::sim::ScriptMessageBoxes({IDOK});
+  winsys::sim::ScriptMessageBoxes({IDYES, IDOK});
   ASSERT_EQ(Reopen(two, {ui::Select(1012, u"Short Edge"), ToTab(1), ui::Check([&](HWND sheet) {
                            pages = ComboText(Page(sheet), 1351), order = Usable(sheet, 1107), label = Usable(sheet, 1176);
                          }),
@@ -687,6 +695,7 @@ TEST_F(PersonSteps, AListNarrowedAsItsTabOpensGreysWhatFollowsIt) {
   EXPECT_FALSE(order);
   EXPECT_FALSE(label);
   EXPECT_EQ(Told(), (std::vector<std::u16string>{
+                        kShortEdgeOnTheSide,
                         u"The following settings were changed automatically:\r\n\r\nPages per Sheet: 1"}));
 }
 
@@ -1005,13 +1014,43 @@ TEST_F(PersonSteps, TheFilmTraySaysWhatItChanges) {
   ExpectCore(out, {{389, DDMTYPE_WORD, 102}, {8, DDMTYPE_SHORT, 9}, {389, DDMTYPE_WORD, 0}, {389, DDMTYPE_WORD, 102}});
 }
 
+// A landscape page printed on the long edge binds at its top: the
+// orientation turned under the long edge asks to move the binding edge, on
+// the layout tab or in the Binding dialog, so the settings OK hands back
+// agree, and a sheet opened on them again changes nothing and says nothing
+// at its untouched OK (it moved the binding edge to the top and said so).
+TEST_F(PersonSteps, AnUntouchedOkAfterALandscapePageOnTheLongEdgeChangesNothing) {
+  const std::vector<winsys::sim::UiStep> ways[] = {
+      {ToTab(1), ui::Select(1355, u"Landscape")},
+      {ui::Click(1003), ui::Select(1007, u"Landscape"), ui::Click(1092)},
+  };
+  for (const auto& way : ways) {
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+    winsys::sim::ScriptMessageBoxes({IDYES});
+    std::vector<winsys::sim::UiStep> steps{ui::Select(1012, u"Long Edge")};
+    steps.insert(steps.end(), way.begin(), way.end());
+    steps.push_back(ui::Ok());
+    std::vector<BYTE> first, again;
+    ASSERT_EQ(Run(steps, &first), IDOK);
+    ExpectCore(first, {{16, DDMTYPE_SHORT, 2}, {7, DDMTYPE_SHORT, 2}, {445, DDMTYPE_BYTE, 1}});
+    ASSERT_EQ(Reopen(first, {ui::Ok()}, &again), IDOK);
+    ExpectSameBytes(again, first);
+    EXPECT_EQ(Told(), std::vector<std::u16string>{
+                          u"Orientation cannot be set to Landscape with the following settings:\r\n\r\n"
+                          u"2-sided Printing: Long Edge\r\nBinding Edge: Left\r\n\r\nThe following settings "
+                          u"will be changed:\r\n\r\nBinding Edge: Top\r\n\r\nDo you want to continue?"});
+  }
+}
+
 // ---------------------------------------------------------------- one thing, one value
 
 // The finishing dialog's Booklet box is the layout's booklet, its binding
 // direction the booklet's page opening: each shows what the other sets, and
 // its reading text the direction beside it.
 TEST_F(PersonSteps, TheBookletBoxAndTheBindingDirectionAreTheLayouts) {
-  winsys::sim::ScriptMessageBoxes({IDYES});
+  // The booklet asks for the short edge; the box cleared says the pages
+  // are printed on the long edge again.
+  winsys::sim::ScriptMessageBoxes({IDYES, IDOK});
   std::vector<bool> ticked;
   std::vector<std::u16string> opening, reading;
   std::vector<BYTE> out;
@@ -1039,7 +1078,7 @@ TEST_F(PersonSteps, TheBookletBoxAndTheBindingDirectionAreTheLayouts) {
                                                   u"The pages are read from left to right."}));
   ExpectCore(out, {{321, DDMTYPE_WORD, 2}, {343, DDMTYPE_WORD, 1}, {16, DDMTYPE_SHORT, 3}, {328, DDMTYPE_WORD, 2},
                    {322, DDMTYPE_WORD, 1}, {322, DDMTYPE_WORD, 0}, {328, DDMTYPE_WORD, 1}, {343, DDMTYPE_WORD, 0},
-                   {321, DDMTYPE_WORD, 0}});
+                   {321, DDMTYPE_WORD, 0}, {16, DDMTYPE_SHORT, 2}});
 }
 
 // A custom size of a form's size is that form to a printer that takes no

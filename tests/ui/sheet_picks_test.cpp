@@ -422,51 +422,172 @@ TEST_F(SheetPicks, ABookletAndManualScalingAskToLeaveEachOther) {
 
 // ---------------------------------------------------------------- 2-sided and the binding edge
 
+// The question a change asks: what stands in its way and what it moves.
+std::u16string Question(const std::u16string& change, const std::u16string& because, const std::u16string& moves) {
+  return change + u" with the following settings:\r\n\r\n" + because +
+         u"\r\n\r\nThe following settings will be changed:\r\n\r\n" + moves + u"\r\n\r\nDo you want to continue?";
+}
+
 // The long edge binds a portrait page at its side and a landscape page at
-// its top: 2-sided printing on the long edge with the binding edge across it
-// asks to move the edge, and the top edge of a portrait page printed on the
-// long edge asks for the short edge (both were taken without a word); No
-// keeps the settings as they were.
+// its top, the short edge the other way round: 2-sided printing, the
+// binding edge or the orientation chosen so that the two disagree asks to
+// move the other (each was taken without a word, and the next opening of
+// the sheet moved the binding edge itself); No keeps the settings as they
+// were. A booklet binds its pages at their side on the short edge.
 TEST_F(SheetPicks, TheLongEdgeAndTheBindingEdgeAgreeOrTheStepSaysWhatItChanges) {
-  const std::u16string longEdgeOnTop =
-      u"2-sided Printing cannot be set to Long Edge with the following settings:\r\n\r\nBinding Edge: Top\r\n"
-      u"Orientation: Portrait\r\n\r\nThe following settings will be changed:\r\n\r\nBinding Edge: Left\r\n\r\n"
-      u"Do you want to continue?";
-  const std::u16string topOnLongEdge =
-      u"Binding Edge cannot be set to Top with the following settings:\r\n\r\n2-sided Printing: Long Edge\r\n"
-      u"Orientation: Portrait\r\n\r\nThe following settings will be changed:\r\n\r\n2-sided Printing: Short "
-      u"Edge\r\n\r\nDo you want to continue?";
+  const std::u16string longEdge = u"2-sided Printing cannot be set to Long Edge";
+  const std::u16string shortEdge = u"2-sided Printing cannot be set to Short Edge";
+  const std::u16string longEdgeOnTop = Question(longEdge, u"Binding Edge: Top\r\nOrientation: Portrait",
+                                                u"Binding Edge: Left");
   const std::u16string longEdgeOnTheSide =
-      u"2-sided Printing cannot be set to Long Edge with the following settings:\r\n\r\nBinding Edge: "
-      u"Left\r\nOrientation: Landscape\r\n\r\nThe following settings will be changed:\r\n\r\nBinding Edge: "
-      u"Top\r\n\r\nDo you want to continue?";
+      Question(longEdge, u"Binding Edge: Left\r\nOrientation: Landscape", u"Binding Edge: Top");
+  const std::u16string shortEdgeOnTheSide =
+      Question(shortEdge, u"Binding Edge: Left\r\nOrientation: Portrait", u"Binding Edge: Top");
+  const std::u16string shortEdgeOnTop =
+      Question(shortEdge, u"Binding Edge: Top\r\nOrientation: Landscape", u"Binding Edge: Left");
+  const std::u16string landscape = u"Orientation cannot be set to Landscape";
+  const std::u16string portrait = u"Orientation cannot be set to Portrait";
+  const UiStep top = ui::Click(1769), left = ui::Click(1763), right = ui::Click(1764);
+  const UiStep toLandscape = ui::Select(1355, u"Landscape"), toPortrait = ui::Select(1355, u"Portrait");
+  const UiStep longPick = ui::Select(1012, u"Long Edge"), shortPick = ui::Select(1012, u"Short Edge");
+  const Change duplexLong{16, DDMTYPE_SHORT, 2}, duplexShort{16, DDMTYPE_SHORT, 3};
+  const Change edgeLeft{445, DDMTYPE_BYTE, 0}, edgeTop{445, DDMTYPE_BYTE, 1};
+  const Change turned{7, DDMTYPE_SHORT, 2}, upright{7, DDMTYPE_SHORT, 1};
   const struct {
     const char* name;
     std::vector<UiStep> steps;
-    int answer;
-    std::u16string told;
+    std::vector<int> answers;
+    std::vector<std::u16string> told;
     std::vector<Change> changes;
   } cases[] = {
-      {"long edge after the top", {ui::Click(1769), ui::Select(1012, u"Long Edge")}, IDYES, longEdgeOnTop,
-       {{445, DDMTYPE_BYTE, 1}, {16, DDMTYPE_SHORT, 2}, {445, DDMTYPE_BYTE, 0}}},
-      {"long edge declined", {ui::Click(1769), ui::Select(1012, u"Long Edge")}, IDNO, longEdgeOnTop,
-       {{445, DDMTYPE_BYTE, 1}}},
-      {"the top after the long edge", {ui::Select(1012, u"Long Edge"), ui::Click(1769)}, IDYES, topOnLongEdge,
-       {{16, DDMTYPE_SHORT, 2}, {445, DDMTYPE_BYTE, 1}, {16, DDMTYPE_SHORT, 3}}},
+      {"long edge after the top", {top, longPick}, {IDYES}, {longEdgeOnTop}, {edgeTop, duplexLong, edgeLeft}},
+      {"long edge declined", {top, longPick}, {IDNO}, {longEdgeOnTop}, {edgeTop}},
+      {"the top after the long edge",
+       {longPick, top},
+       {IDYES},
+       {Question(u"Binding Edge cannot be set to Top", u"2-sided Printing: Long Edge\r\nOrientation: Portrait",
+                 u"2-sided Printing: Short Edge")},
+       {duplexLong, edgeTop, duplexShort}},
       {"long edge of a landscape page",
-       {ToTab(1), ui::Select(1355, u"Landscape"), ToTab(0), ui::Select(1012, u"Long Edge")}, IDYES,
-       longEdgeOnTheSide, {{7, DDMTYPE_SHORT, 2}, {16, DDMTYPE_SHORT, 2}, {445, DDMTYPE_BYTE, 1}}},
+       {ToTab(1), toLandscape, ToTab(0), longPick},
+       {IDYES},
+       {longEdgeOnTheSide},
+       {turned, duplexLong, edgeTop}},
+      {"short edge of a portrait page", {shortPick}, {IDYES}, {shortEdgeOnTheSide}, {duplexShort, edgeTop}},
+      {"short edge of a landscape page",
+       {top, ToTab(1), toLandscape, ToTab(0), shortPick},
+       {IDYES},
+       {shortEdgeOnTop},
+       {edgeTop, turned, duplexShort, edgeLeft}},
+      {"a side on the short edge of a portrait page",
+       {top, shortPick, left},
+       {IDYES},
+       {Question(u"Binding Edge cannot be set to Left", u"2-sided Printing: Short Edge\r\nOrientation: Portrait",
+                 u"2-sided Printing: Long Edge")},
+       {edgeTop, duplexShort, edgeLeft, duplexLong}},
+      {"a side on the long edge of a landscape page",
+       {ToTab(1), toLandscape, ToTab(0), longPick, right},
+       {IDYES, IDYES},
+       {longEdgeOnTheSide,
+        Question(u"Binding Edge cannot be set to Right", u"2-sided Printing: Long Edge\r\nOrientation: Landscape",
+                 u"Binding Direction (booklet): Right to Left\r\nPage Opening: Right to Left\r\n"
+                 u"2-sided Printing: Short Edge")},
+       {turned, duplexLong, edgeTop, {445, DDMTYPE_BYTE, 2}, {328, DDMTYPE_WORD, 2}, {322, DDMTYPE_WORD, 1},
+        duplexShort}},
+      {"the top on the short edge of a landscape page",
+       {ToTab(1), toLandscape, ToTab(0), shortPick, top},
+       {IDYES},
+       {Question(u"Binding Edge cannot be set to Top", u"2-sided Printing: Short Edge\r\nOrientation: Landscape",
+                 u"2-sided Printing: Long Edge")},
+       {turned, duplexShort, edgeTop, duplexLong}},
+      {"landscape under the long edge",
+       {longPick, ToTab(1), toLandscape},
+       {IDYES},
+       {Question(landscape, u"2-sided Printing: Long Edge\r\nBinding Edge: Left", u"Binding Edge: Top")},
+       {duplexLong, turned, edgeTop}},
+      {"landscape declined",
+       {longPick, ToTab(1), toLandscape},
+       {IDNO},
+       {Question(landscape, u"2-sided Printing: Long Edge\r\nBinding Edge: Left", u"Binding Edge: Top")},
+       {duplexLong}},
+      {"landscape under the short edge",
+       {shortPick, ToTab(1), toLandscape},
+       {IDYES, IDYES},
+       {shortEdgeOnTheSide,
+        Question(landscape, u"2-sided Printing: Short Edge\r\nBinding Edge: Top", u"Binding Edge: Left")},
+       {duplexShort, edgeTop, turned, edgeLeft}},
+      {"portrait under the long edge",
+       {ToTab(1), toLandscape, ToTab(0), longPick, ToTab(1), toPortrait},
+       {IDYES, IDYES},
+       {longEdgeOnTheSide, Question(portrait, u"2-sided Printing: Long Edge\r\nBinding Edge: Top", u"Binding Edge: Left")},
+       {turned, duplexLong, edgeTop, upright, edgeLeft}},
+      {"portrait under the short edge",
+       {ToTab(1), toLandscape, ToTab(0), shortPick, ToTab(1), toPortrait},
+       {IDYES},
+       {Question(portrait, u"2-sided Printing: Short Edge\r\nBinding Edge: Left", u"Binding Edge: Top")},
+       {turned, duplexShort, upright, edgeTop}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     boxesBefore = winsys::sim::MessageBoxLog().size();
-    winsys::sim::ScriptMessageBoxes({c.answer});
+    winsys::sim::ScriptMessageBoxes(c.answers);
     std::vector<UiStep> steps = c.steps;
     steps.push_back(ui::Ok());
     std::vector<BYTE> out;
     ASSERT_EQ(Run(steps, &out), IDOK);
-    EXPECT_EQ(Told(), std::vector<std::u16string>{c.told});
+    EXPECT_EQ(Told(), c.told);
     ExpectCore(out, c.changes);
+  }
+}
+
+// A booklet prints on the short edge of its sheets and binds its pages at
+// their side: the right edge chosen for it asks nothing of the 2-sided
+// printing. Left, the booklet's pages are printed on the long edge, which
+// binds them at the same side (the short edge stayed, so the next opening
+// moved the binding edge to the top by itself); a change made without a
+// question says so.
+TEST_F(SheetPicks, ABookletLeftPrintsItsPagesOnTheLongEdge) {
+  const std::vector<UiStep> toBooklet = {ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1092), ToTab(0),
+                                         ui::Click(1764)};
+  const std::vector<Change> booklet = {{321, DDMTYPE_WORD, 2}, {343, DDMTYPE_WORD, 1}, {16, DDMTYPE_SHORT, 3},
+                                       {445, DDMTYPE_BYTE, 2},  {328, DDMTYPE_WORD, 2}, {322, DDMTYPE_WORD, 1}};
+  const std::vector<Change> left = {{321, DDMTYPE_WORD, 0}, {343, DDMTYPE_WORD, 0}, {16, DDMTYPE_SHORT, 2}};
+  const std::u16string changed = u"The following settings were changed automatically:\r\n\r\n";
+  const struct {
+    const char* name;
+    std::vector<UiStep> leave;
+    std::vector<int> answers;
+    std::u16string told;
+    std::vector<Change> changes;
+  } cases[] = {
+      {"the layout off", {ToTab(1), ui::Click(1352), ui::Click(1513), ui::Click(1092)}, {IDOK},
+       changed + u"2-sided Printing: Long Edge\r\n", {}},
+      {"the binding dialog's box cleared", {ui::Click(1003), ui::Click(1531), ui::Click(1092)}, {IDOK},
+       changed + u"Layout: Off\r\n2-sided Printing: Long Edge\r\n", {}},
+      {"four pages a sheet", {ToTab(1), ui::Select(1351, u"4")}, {IDYES},
+       u"Pages per Sheet cannot be set to 4 with the following settings:\r\n\r\nLayout: Booklet\r\n"
+       u"2-sided Printing: Short Edge\r\nBinding Edge: Right\r\nOrientation: Portrait\r\n\r\n"
+       u"The following settings will be changed:\r\n\r\nLayout: Off\r\n2-sided Printing: Long Edge\r\n\r\n"
+       u"Do you want to continue?",
+       {{295, DDMTYPE_WORD, 4}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+    std::vector<int> answers{IDYES};
+    answers.insert(answers.end(), c.answers.begin(), c.answers.end());
+    winsys::sim::ScriptMessageBoxes(answers);
+    std::vector<UiStep> steps = toBooklet;
+    steps.insert(steps.end(), c.leave.begin(), c.leave.end());
+    steps.push_back(ui::Ok());
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDOK);
+    ASSERT_EQ(Told().size(), 2u);
+    EXPECT_EQ(Told()[1], c.told);
+    std::vector<Change> changes = booklet;
+    changes.insert(changes.end(), left.begin(), left.end());
+    changes.insert(changes.end(), c.changes.begin(), c.changes.end());
+    ExpectCore(out, changes);
   }
 }
 

@@ -316,6 +316,7 @@ winsys::sim::UiStep VisitSecondTab() {
 }
 
 TEST_F(PreferencesTest, ApplyNowThenCancelKeepsTheAppliedSettings) {
+  winsys::sim::ScriptMessageBoxes({IDYES});  // the short edge moves the binding edge to the top
   ScriptUi({
       ui::Check([](HWND sheet) { EXPECT_TRUE(IsWindowVisible(GetDlgItem(sheet, 12321))); }),
       ui::Select(kDuplexCombo, u"Long Edge"),
