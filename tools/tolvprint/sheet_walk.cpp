@@ -500,6 +500,7 @@ class Walker {
   void SnapUnder(Snapped* shot, size_t level);
   void CompareSnaps(HWND top, const Snapped& stepped, const Snapped& fresh);
   void ReplaySnap(HWND top, const std::string& name);
+  void RemarkSnap(const std::string& name);
   void NotCompared(const std::string& why);
   void SnapReopened();
   bool UnchangedNext() const;
@@ -927,7 +928,7 @@ void Walker::TakeTarget(HWND top) {
   target_.reachable = reachable;
   ++snaps_;
   const std::string name = snapName_.empty() ? "stepped-" + std::to_string(snaps_) : snapName_;
-  session_->Remark("snap " + name);
+  RemarkSnap(name);
   target_.shot = Snap(top, name);
   closing_shot_ = &target_.shot;
   if (!snapName_.empty()) session_->Pictures().push_back(target_.shot.picture);
@@ -985,9 +986,18 @@ void Walker::SnapUnder(Snapped* shot, size_t level) {
   }
 }
 
+// A snap of the walk's, written into its steps: after a step that brought a
+// message box a snap of the steps pictures that box, so the box is snapped
+// first (NAME-box), and the snap NAME that follows pictures the window, as
+// the walk saw it.
+void Walker::RemarkSnap(const std::string& name) {
+  if (session_->SnapShowsBox()) session_->Remark("snap " + name + "-box");
+  session_->Remark("snap " + name);
+}
+
 void Walker::CompareWithTarget(HWND top) {
   const std::string name = target_.shot.picture.file.substr(0, target_.shot.picture.file.size() - 4) + "-fresh";
-  session_->Remark("snap " + name);
+  RemarkSnap(name);
   CompareSnaps(top, target_.shot, Snap(top, name));
 }
 
