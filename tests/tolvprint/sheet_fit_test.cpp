@@ -1319,8 +1319,21 @@ TEST(SheetWalk, StatesReachedByStepsAreAsOpenedFresh) {
       {"finishing", "install stapler\ntype 1011 2\nclick 3859\nsnap finishing\n"},
       {"uncovered", "click 1355\ncancel\ntab 2\nclick 1087\ncancel\nselect 1093 1\nsnap back\n"},
       {"covered", "click 1003\nclick 1531\nkey 13\nsnap back\n"},
+      // A favorite's name typed with an end blank, not yet saved: the way
+      // back types it again as it stands in the editable list's field.
+      {"name", "click 1355\ntype 1698 1\nkey 32\nkey 9\nsnap name\n"},
   };
   for (const auto& r : replays) ReplayFindsNothing(folder, "preferences", r.name, r.steps, 1);
+}
+
+// Custom Size opened by its entry of the paper list undoes that pick when
+// cancelled; on the same-state check's way back the entry is picked on a
+// sheet showing A4 (the custom size of A4's size is handed back as A4), so
+// its Cancel shows A4 again, as before that pick.
+TEST(SheetWalk, ACancelOfADialogAPickOpenedOnTheWayBackShowsTheStateBeforeThePick) {
+  const RunFolder folder;
+  ReplayFindsNothing(folder, "preferences", "custom",
+                     "click 3855\nselect 1006 7\nselect 1006 8\nsnap custom\ncancel\nsnap ledger\n", 2);
 }
 
 // What a field shows while a person is still typing is no value the walk's
@@ -1342,6 +1355,9 @@ TEST(SheetWalk, TypingNotYetTakenIsNoFault) {
     const char* steps;
   } replays[] = {
       {"preferences", "check\nclick 3855\nselect 1006 8\ntype 3791 297.0\nkey 32\nkey 9\n"},
+      // Alt and a letter leaving a number refused for its blank: the field
+      // shows its last good value again, which is no typing.
+      {"preferences", "check\nclick 3855\nselect 1006 8\ntype 3791 12 4\nalt L\n"},
       {"preferences", "install stapler\ncheck\nselect 1699 1\nclick 3833\ntype 3374 8.\nclick 3375\nkey 9\n"},
       {"preferences", "check\nclick 3855\nselect 1006 8\ntype 3792 674.0\nkey 9\nclick 3805\ntype 3792 26.54\nkey 9\n"
                       "click 3804\n"},

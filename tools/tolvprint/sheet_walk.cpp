@@ -500,6 +500,7 @@ class Walker {
   void SnapUnder(Snapped* shot, size_t level);
   void CompareSnaps(HWND top, const Snapped& stepped, const Snapped& fresh);
   void ReplaySnap(HWND top, const std::string& name);
+  void RemarkSnap(const std::string& name);
   void NotCompared(const std::string& why);
   void SnapReopened();
   bool UnchangedNext() const;
@@ -905,13 +906,18 @@ void Walker::TakeTarget(HWND top) {
         if (row >= 0) target_.path.push_back("select " + std::to_string(id) + " " + std::to_string(row));
       }
     // The favorites' dialogs: the name and comment typed are a person's
-    // place too (not settings), typed again.
+    // place too (not settings), typed again as they stand, end blanks and
+    // all (the name is an editable combo box: its field's text, not a row).
     if (levels[i].openedBy == "click 1355")
       for (int id : kFavoritesTexts)
-        if (HWND edit = ControlPlace{{levels[i].window}}.Find(id, true))
-          if (IsWindowVisible(edit) && IsWindowEnabled(edit) && !(GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) &&
-              ClassOf(edit) == u"EDIT")
-            target_.path.push_back("type " + std::to_string(id) + " " + Utf8(ShownText(edit)));
+        if (HWND edit = ControlPlace{{levels[i].window}}.Find(id, true)) {
+          const LONG style = GetWindowLongW(edit, GWL_STYLE);
+          const bool field = ClassOf(edit) == u"EDIT" && !(style & ES_READONLY);
+          const bool editableList = ClassOf(edit) == u"COMBOBOX" && (style & 3) == CBS_DROPDOWN;
+          if (IsWindowVisible(edit) && IsWindowEnabled(edit) && (field || editableList))
+            target_.path.push_back("type " + std::to_string(id) + " " +
+                                   Utf8(field ? ShownText(edit) : WindowText(edit)));
+        }
     // The unit the lengths are shown in is the page's, not a setting (each
     // page starts in the unit of the place): it is chosen again.
     for (int inch : {3805, 1753, 1758, 1690, 1566})
@@ -922,7 +928,7 @@ void Walker::TakeTarget(HWND top) {
   target_.reachable = reachable;
   ++snaps_;
   const std::string name = snapName_.empty() ? "stepped-" + std::to_string(snaps_) : snapName_;
-  session_->Remark("snap " + name);
+  RemarkSnap(name);
   target_.shot = Snap(top, name);
   closing_shot_ = &target_.shot;
   if (!snapName_.empty()) session_->Pictures().push_back(target_.shot.picture);
@@ -980,9 +986,18 @@ void Walker::SnapUnder(Snapped* shot, size_t level) {
   }
 }
 
+// A snap of the walk's, written into its steps: after a step that brought a
+// message box a snap of the steps pictures that box, so the box is snapped
+// first (NAME-box), and the snap NAME that follows pictures the window, as
+// the walk saw it.
+void Walker::RemarkSnap(const std::string& name) {
+  if (session_->SnapShowsBox()) session_->Remark("snap " + name + "-box");
+  session_->Remark("snap " + name);
+}
+
 void Walker::CompareWithTarget(HWND top) {
   const std::string name = target_.shot.picture.file.substr(0, target_.shot.picture.file.size() - 4) + "-fresh";
-  session_->Remark("snap " + name);
+  RemarkSnap(name);
   CompareSnaps(top, target_.shot, Snap(top, name));
 }
 
@@ -1252,8 +1267,10 @@ void Walker::LookBefore(HWND top, const SheetStep& step) {
         std::any_of(typed_.begin(), typed_.end(), [&](const Typed& t) { return t.edit == field; });
   }
   // A key that edits the focused field's text (Backspace, Delete, a blank):
-  // not one that leaves it, closes its window or steps its up-down.
-  if (step.kind == K::kKey && focus && ClassOf(focus) == u"EDIT" && step.id != VK_TAB && step.id != VK_RETURN &&
+  // not one that leaves it, closes its window or steps its up-down, nor Alt
+  // and a letter, which acts on another control and types nothing.
+  if (step.kind == K::kKey && step.index != 1 && focus && ClassOf(focus) == u"EDIT" && step.id != VK_TAB &&
+      step.id != VK_RETURN &&
       step.id != VK_ESCAPE && !(HasUpDown(focus) && (step.id == VK_UP || step.id == VK_DOWN)))
     before_.edit = focus, before_.editText = ShownText(focus);
   if (step.kind == K::kClick && target && !UnitOf(target).empty() &&
@@ -1649,7 +1666,17 @@ bool Walker::Choose(HWND top, SheetStep* step) {
     const std::string line = macro_.front();
     macro_.pop_front();
     const bool made = Make(line, step);
-    if (made && std::exchange(defaultsMacro_, false)) Expect(top, *step), LookBefore(top, *step);
+    if (made && std::exchange(defaultsMacro_, false)) {
+      Expect(top, *step), LookBefore(top, *step);
+    } else if (made && step->kind == SheetStep::Kind::kSelect) {
+      // A pick on the way back may open a dialog by itself (Custom Size
+      // from the paper list), whose Cancel undoes the pick: the window
+      // under it is then as it was before the pick, not as it was opened.
+      before_ = Before{};
+      before_.window = top;
+      before_.depth = session_->Levels().size();
+      before_.pickLook = LookOf(top, false);
+    }
     return made;
   }
   if (targetDue_) {
@@ -1845,8 +1872,9 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
                                 [&](const Typed& t) { return t.id == step.id && t.window == outcome.window; }),
                  typed_.end());
   // A key that edits the focused field (Backspace, Delete, a blank) types
-  // what the field then shows.
-  if (step.kind == SheetStep::Kind::kKey && before_.edit && GetFocus() == before_.edit &&
+  // what the field then shows; with a box, the field shows its answer to
+  // what was typed before (its last good value again), not typing.
+  if (step.kind == SheetStep::Kind::kKey && before_.edit && outcome.boxes.empty() && GetFocus() == before_.edit &&
       ShownText(before_.edit) != before_.editText) {
     auto t = std::find_if(typed_.begin(), typed_.end(), [&](const Typed& x) { return x.edit == before_.edit; });
     if (t == typed_.end()) {
@@ -1992,7 +2020,8 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
                                                   &figures_->ruleChecks))
     Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
   for (const std::string& fault : SameSettingFaults(place, printer_ ? printer_->dddPath : u"",
-                                                    levels.size() > before_.depth && before_.window == levels[levels.size() - 2].window,
+                                                    levels.size() > std::max<size_t>(before_.depth, 1) &&
+                                                        before_.window == levels[levels.size() - 2].window,
                                                     &figures_->ruleChecks))
     Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
   for (const std::string& fault : ForbiddenEntryFaults(place, printer_ ? printer_->dddPath : u"", &figures_->ruleChecks))
