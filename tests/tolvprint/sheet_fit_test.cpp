@@ -876,6 +876,11 @@ const std::vector<State>& States() {
        "Custom 139.7 x 228.6 mm,"},
       {"preferences", "cancel\nok\ntab 1\nclick 1352\nclick 1515", "custom-paper-booklet", {}, {}, {}, nullptr, 0, 1,
        nullptr, 0, "Fit"},
+      // The bypass's media type follows the paper source: grey while the
+      // pages come from a tray, usable once they come from the bypass.
+      {"preferences", "cancel\ntab 0\nclick 3855\nselect 1016 0\nclick 1001", "inserts-from-a-tray", {2710, 2711}, {},
+       {}},
+      {"preferences", "cancel\nselect 1016 3\nclick 1004", "special-from-the-bypass", {}, {1561, 1562}, {}},
       // The first tab of the printer with its stapler unit (template 3856):
       // the layout summary and the finishing button in place of the
       // finishing controls.
