@@ -66,18 +66,20 @@ std::vector<uint16_t> ResetList(const ControlRecord* records, int32_t count) {
   return ids;
 }
 
-// Whether a setting the page does not reset is shown by another page of the
-// sheet: that page's setting, which this page's Defaults leaves alone.
-bool AnotherPagesSetting(HWND window, int32_t page, const std::vector<uint16_t>& reset, uint16_t id) {
-  for (uint16_t own : reset)
-    if (own == id) return false;
-  PageControlTable** tables = dlg_GetPageTableArray(window);
-  for (int32_t p = 0; tables && p < kPageSlots; ++p) {
-    const PageControlTable* table = tables[p];
-    for (uint16_t r = 0; p != page && table && table->records && r < table->count; ++r)
+// Whether a setting is shown by another page of the sheet and not by this
+// one (its records, those its Defaults keeps included): that page's
+// setting, which this page's Defaults leaves alone.
+bool AnotherPagesSetting(HWND window, int32_t page, uint16_t id) {
+  auto shows = [id](const PageControlTable* table) {
+    for (uint16_t r = 0; table && table->records && r < table->count; ++r)
       for (int32_t t = 0; table->records[r].tags && t < table->records[r].tagCount; ++t)
         if (TagFunctionId(table->records[r].tags[t]) == id) return true;
-  }
+    return false;
+  };
+  PageControlTable** tables = dlg_GetPageTableArray(window);
+  if (!tables || shows(dlg_GetPageTable(window, page))) return false;
+  for (int32_t p = 0; p < kPageSlots; ++p)
+    if (p != page && shows(tables[p])) return true;
   return false;
 }
 
@@ -174,10 +176,9 @@ int ctl_DefaultsAction(MessageContext* context, const ControlRecord* record) {
   // it (a fine gradation chosen on the colour tab beside standard image
   // quality, which the colour tab takes): that is the other page's setting,
   // and it keeps the value it had before the button was pressed.
-  const std::vector<uint16_t> reset = ResetList(records, count);
   std::vector<uint16_t> ours;
   for (uint16_t id : collected) {
-    if (!AnotherPagesSetting(context->window, context->page, reset, id)) {
+    if (!AnotherPagesSetting(context->window, context->page, id)) {
       ours.push_back(id);
     } else if (!PutBack(id, before.copy, context->settings, context->device)) {
       return fail();
