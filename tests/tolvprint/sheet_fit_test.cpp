@@ -1421,13 +1421,15 @@ TEST(SheetWalk, TypingNotYetTakenIsNoFault) {
 // the opening found it: the header text its OK stored for the user (outside
 // the settings handed back) would let the first leaving of the tab pass in a
 // replay, and the Defaults pressed after it be looked for on another tab.
+// That Defaults leaves the fine image quality of the first tab as it is,
+// and asks nothing about it.
 TEST(SheetWalk, AnOpeningsRepliesStartFromWhatItFound) {
   const RunFolder folder;
   const SheetRun run =
       RunSheet(folder.root, "preferences", fs::path(folder.root) / "header",
                "check\nselect 1015 1\ntab 3\nclick 3292\ntab 1\ntype 3294 Hello\nkey 9\nanswer 6\nclick 1090\nok\n");
   EXPECT_EQ(0, run.code) << run.log;
-  EXPECT_NE(std::string::npos, run.log.find("Image Quality: Standard")) << "the question asked\n" << run.log;
+  EXPECT_EQ(std::string::npos, run.log.find("Image Quality: Standard")) << "another tab's setting named\n" << run.log;
   EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
 }
 
