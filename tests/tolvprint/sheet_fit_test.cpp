@@ -12,6 +12,7 @@
 // those whose choice is on usable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -102,6 +103,7 @@ Image ReadImage(const std::string& body) {
 struct Control {
   int id = 0;
   std::string cls, state;
+  std::string own;  // the control's own text (its window text), as it would be drawn whole
   Box box;
   bool group = false;
   bool radio = false;
@@ -156,6 +158,7 @@ std::vector<Control> ReadControls(const std::string& svg) {
     c.id = std::atoi(Attribute(element, "data-id").c_str());
     c.cls = Attribute(element, "data-class");
     c.state = Attribute(element, "data-state");
+    c.own = Unescape(Attribute(element, "data-text"));
     std::istringstream box(Attribute(element, "data-box"));
     box >> c.box.left >> c.box.top >> c.box.right >> c.box.bottom;
     const std::string body = svg.substr(head + 1, end - head - 1);
@@ -269,6 +272,26 @@ std::vector<std::string> Flaws(const std::string& svg) {
                           (spinUsable ? "usable" : "grey") + " beside the " +
                           (editUsable ? "usable" : "grey") + " edit " + Name(e));
       }
+    }
+    // A static's or a button's own text is drawn whole (over as many lines
+    // as it breaks into) or ends in an ellipsis: a line the box has no room
+    // for is not drawn at all, so a text cut between words looks whole.
+    if ((c.cls == "STATIC" || c.cls == "BUTTON") && !c.own.empty() && !c.texts.empty()) {
+      std::string drawn, own;
+      for (const Text& t : c.texts) drawn += t.text;
+      // An '&' marks the letter after it ("&&" is drawn as one).
+      for (size_t k = 0; k < c.own.size(); ++k) {
+        if (c.own[k] == '&' && k + 1 < c.own.size()) ++k;
+        own += c.own[k];
+      }
+      auto bare = [](std::string s) {
+        s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+        return s;
+      };
+      const bool ellipsis = (drawn.size() >= 3 && drawn.compare(drawn.size() - 3, 3, "...") == 0) ||
+                            (drawn.size() >= 3 && drawn.compare(drawn.size() - 3, 3, "\xE2\x80\xA6") == 0);
+      if (bare(drawn) != bare(own) && !ellipsis)
+        flaws.push_back("the text \"" + own + "\" of " + Name(c) + " is drawn cut, as \"" + drawn + "\"");
     }
     for (size_t i = 0; i < c.texts.size(); ++i) {
       const Text& t = c.texts[i];
@@ -511,9 +534,9 @@ std::string ReadAll(const fs::path& path) {
 TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
   const std::string head = "<svg width=\"400\" height=\"324\"><g transform=\"translate(0,24)\">\n";
   auto control = [](int id, const char* cls, const char* box, const std::string& texts,
-                    const char* state = "enabled") {
+                    const char* state = "enabled", const char* own = "") {
     return "<g class=\"control\" data-id=\"" + std::to_string(id) + "\" data-class=\"" + cls + "\" data-state=\"" +
-           state + "\" data-box=\"" + box + "\" data-text=\"\">\n" + texts + "</g>\n";
+           state + "\" data-box=\"" + box + "\" data-text=\"" + own + "\">\n" + texts + "</g>\n";
   };
   auto text = [](int x, int y, const char* t, const char* anchor = "start") {
     return "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" fill=\"#000\" text-anchor=\"" +
@@ -541,6 +564,21 @@ TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
       {control(7, "STATIC", "20 30 200 43", text(20, 41, "Two lines") + text(20, 54, "of a label")),
        "runs below its control's box"},
       {control(7, "STATIC", "20 30 200 43", text(20, 41, "Insert Sheet(Y):")), "holds an accelerator letter"},
+      // A summary whose last words found no room on a line of its box, and
+      // texts drawn whole: broken over lines, its accelerator's '&' and "&&",
+      // or cut with an ellipsis.
+      {control(7, "STATIC", "20 30 200 43", text(20, 41, "Custom 200 x 280 mm, Scaled to"), "enabled",
+               "Custom 200 x 280 mm, Scaled to Fit"),
+       "\"Custom 200 x 280 mm, Scaled to Fit\" of 7 (STATIC) is drawn cut, as \"Custom 200 x 280 mm, Scaled to\""},
+      {control(7, "STATIC", "20 30 200 56", text(20, 41, "Custom 200 x 280 mm,") + text(20, 54, "Scaled to Fit"),
+               "enabled", "Custom 200 x 280 mm, Scaled to Fit"),
+       nullptr},
+      {control(7, "BUTTON", "20 30 200 43", text(36, 41, "Printer's own fonts & forms"), "enabled",
+               "&amp;Printer's own fonts &amp;&amp; forms"),
+       nullptr},
+      {control(7, "STATIC", "20 30 200 43", text(20, 41, "Custom 200 x 280 mm, Sc..."), "enabled",
+               "Custom 200 x 280 mm, Scaled to Fit"),
+       nullptr},
       // A summary wrapped onto the label under it; a text under a button.
       {control(7, "STATIC", "20 30 200 43", text(20, 41, "Front Cover:") + text(20, 54, "Printed")) +
            control(8, "STATIC", "20 50 200 63", text(20, 59, "Favorites:")),
@@ -829,6 +867,20 @@ const std::vector<State>& States() {
       {"preferences", "click 1356\nselect 1707 1\nclick 1708\nsnap favorite-delete-question", "favorite-deleted", {},
        {1707}, {},
        "Monthly Sales Brochure, R&D Nord"},
+      // A custom paper whose size takes decimals: the summaries of the paper's
+      // dialogs and of Poster and Booklet name it with the scale or the
+      // layout ("Scaled to Fit"), each whole.
+      {"preferences", "cancel\nclick 3855\nclick 1816\ntype 3791 139.7\ntype 3792 228.6\nok\nclick 1004",
+       "custom-paper-special", {}, {}, {}, nullptr, 0, 1, nullptr, 0, "Custom 139.7 x 228.6 mm,"},
+      {"preferences", "cancel\nclick 1001", "custom-paper-inserts", {}, {}, {}, nullptr, 0, 1, nullptr, 0,
+       "Custom 139.7 x 228.6 mm,"},
+      {"preferences", "cancel\nok\ntab 1\nclick 1352\nclick 1515", "custom-paper-booklet", {}, {}, {}, nullptr, 0, 1,
+       nullptr, 0, "Fit"},
+      // The bypass's media type follows the paper source: grey while the
+      // pages come from a tray, usable once they come from the bypass.
+      {"preferences", "cancel\ntab 0\nclick 3855\nselect 1016 0\nclick 1001", "inserts-from-a-tray", {2710, 2711}, {},
+       {}},
+      {"preferences", "cancel\nselect 1016 3\nclick 1004", "special-from-the-bypass", {}, {1561, 1562}, {}},
       // The first tab of the printer with its stapler unit (template 3856):
       // the layout summary and the finishing button in place of the
       // finishing controls.
@@ -1385,13 +1437,15 @@ TEST(SheetWalk, TypingNotYetTakenIsNoFault) {
 // the opening found it: the header text its OK stored for the user (outside
 // the settings handed back) would let the first leaving of the tab pass in a
 // replay, and the Defaults pressed after it be looked for on another tab.
+// That Defaults leaves the fine image quality of the first tab as it is,
+// and asks nothing about it.
 TEST(SheetWalk, AnOpeningsRepliesStartFromWhatItFound) {
   const RunFolder folder;
   const SheetRun run =
       RunSheet(folder.root, "preferences", fs::path(folder.root) / "header",
                "check\nselect 1015 1\ntab 3\nclick 3292\ntab 1\ntype 3294 Hello\nkey 9\nanswer 6\nclick 1090\nok\n");
   EXPECT_EQ(0, run.code) << run.log;
-  EXPECT_NE(std::string::npos, run.log.find("Image Quality: Standard")) << "the question asked\n" << run.log;
+  EXPECT_EQ(std::string::npos, run.log.find("Image Quality: Standard")) << "another tab's setting named\n" << run.log;
   EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
 }
 

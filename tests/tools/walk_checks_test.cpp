@@ -170,34 +170,39 @@ TEST(WalkChecks, AChangeBoxNamesNoSettingThatHoldsTheSame) {
 
 // A question of a Defaults button: declined, the settings OK hands back are
 // those of before the press, byte for byte; taken, the settings it names
-// changed, and only they and those the button puts back itself.
+// changed, and only those the button puts back itself: a setting of another
+// page is not the button's to change, named in the question or not.
 TEST(WalkChecks, ADefaultsQuestionLeavesWhatItsAnswerSays) {
   const CellsNamed cells = [](const std::u16string& name) -> std::vector<std::pair<size_t, size_t>> {
-    if (name == u"Image Quality") return {{2, 2}};
+    if (name == u"Image Quality") return {{2, 2}};  // another page's
+    if (name == u"Sides") return {{5, 1}};          // the page's own
     return {};
   };
   const std::vector<std::pair<size_t, size_t>> page = {{5, 1}};  // what the button puts back
   const auto whose = [](size_t at) { return "setting at " + std::to_string(at); };
-  const std::u16string box =
+  const std::u16string other =
       u"The following settings will be changed:\r\n\r\nImage Quality: Standard\r\nUnknown: On\r\n\r\n"
       u"Do you want to continue?";
+  const std::u16string own = u"The following settings will be changed:\r\n\r\nSides: One\r\n\r\nDo you want to continue?";
   const std::vector<BYTE> before = {0, 0, 1, 0, 0, 7, 0};
   const struct {
+    const std::u16string* box;
     bool declined;
     std::vector<BYTE> after;
     const char* fault;  // a word of the fault told, or nullptr
   } cases[] = {
-      {true, before, nullptr},
-      {true, {0, 0, 0, 0, 0, 7, 0}, "Image Quality"},    // Cancel kept the defaults
-      {true, {0, 0, 1, 0, 0, 0, 0}, "setting at 5"},     // ... or the page's own
-      {false, {0, 0, 0, 0, 0, 0, 0}, nullptr},           // the named one and the page's
-      {false, {0, 0, 0, 0, 0, 7, 0}, nullptr},           // the named one alone
-      {false, {0, 0, 1, 0, 0, 0, 0}, "Image Quality"},   // named, left as it was
-      {false, {0, 0, 0, 0, 0, 0, 9}, "setting at 6"},    // one it did not name
-      {false, {0, 0, 0, 0, 0, 7}, "setting at 6"},       // shorter
+      {&other, true, before, nullptr},
+      {&other, true, {0, 0, 0, 0, 0, 7, 0}, "Image Quality"},   // Cancel kept the defaults
+      {&other, true, {0, 0, 1, 0, 0, 0, 0}, "setting at 5"},    // ... or the page's own
+      {&own, false, {0, 0, 1, 0, 0, 0, 0}, nullptr},            // the page's own, named
+      {&other, false, {0, 0, 0, 0, 0, 0, 0}, "setting at 2"},   // another page's, named and changed
+      {&other, false, {0, 0, 0, 0, 0, 7, 0}, "setting at 2"},   // ... alone
+      {&other, false, {0, 0, 1, 0, 0, 0, 0}, "Image Quality"},  // named, left as it was
+      {&own, false, {0, 0, 1, 0, 0, 0, 9}, "setting at 6"},     // one it did not name
+      {&own, false, {0, 0, 1, 0, 0, 0}, "setting at 6"},        // shorter
   };
   for (const auto& c : cases) {
-    const std::string fault = DefaultsAnswer(box, c.declined, before, c.after, cells, page, whose);
+    const std::string fault = DefaultsAnswer(*c.box, c.declined, before, c.after, cells, page, whose);
     if (!c.fault) EXPECT_EQ("", fault) << &c - cases;
     else EXPECT_NE(std::string::npos, fault.find(c.fault)) << &c - cases << ": " << fault;
   }

@@ -289,6 +289,32 @@ TEST_F(Defaults, ARefusedConfirmationKeepsTheLengthUnit) {
   EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(page, kInches));
 }
 
+// The defaults pass tests every setting: one that another page shows (Pages,
+// at odds with Sides One once the page resets it) is that page's, and the
+// Defaults of this page neither changes it nor asks about it, while it
+// resets its own.
+TEST_F(Defaults, AnotherPagesSettingIsNeitherChangedNorAsked) {
+  static const uint32_t kPagesTag[] = {Tag(kPages)};
+  static const ControlRecord kOtherRecords[] = {
+      {ID_NONE, 0, nullptr, CTL_NONE, nullptr, nullptr, ID_NONE, ID_NONE, nullptr},
+      {kDialogCombo, 1, kPagesTag, CTL_COMBO, nullptr, &kOptions, ID_NONE, ID_NONE, nullptr},
+  };
+  static const PageControlTable kOtherTable = {kOtherRecords, 2, 1234, nullptr, nullptr, 0};
+  AddLinked();
+  dependents = {{16, &kOtherTable, nullptr}};
+  Open();
+  SetWord(kSides, DDMTYPE_SHORT, 3);
+  SetWord(kPages, DDMTYPE_SHORT, 1);
+  OpenDefaults();
+  MessageContext context = Context();
+  ASSERT_EQ(1, ctl_DefaultsAction(&context, Record(kShown)));
+  EXPECT_EQ(1, context.actionResult);
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+  EXPECT_EQ(1, Working(kSides)) << "the page's own setting reset";
+  EXPECT_EQ(1, Working(kPages)) << "the other page's setting as it was";
+  if (context.refreshList) GlobalFree(context.refreshList);
+}
+
 TEST_F(Defaults, WithoutOtherChangesNothingIsAsked) {
   AddLinked();
   Open();

@@ -446,34 +446,42 @@ TEST_F(ImageSheetSession, DefaultsWithMarginsOffDeleteTheStoredMargins) {
   EXPECT_EQ(Short(out, 387), 0);
 }
 
-// The defaults button asks first when another setting would change with
-// them (Fine gradation, chosen on the quality tab, goes back with Fine image
-// quality). Declined, the
-// margins typed stay as shown and OK stores them; taken, they are the
-// defaults and none is stored.
-TEST_F(ImageSheetSession, TheMarginsDefaultsDeclinedKeepTheMarginsTyped) {
+// A Defaults button puts back its own page's settings and nothing of
+// another page's, and asks nothing about them: the fine gradation chosen on
+// the colour tab (which the defaults' own check takes for a conflict with
+// standard image quality) stays through the margins' Defaults, which resets
+// the margins typed, and through the Options tab's Defaults.
+TEST_F(ImageSheetSession, ADefaultsLeavesTheColourTabsGradation) {
   const struct {
-    int answer;
-    const char16_t* left;
-    std::vector<int32_t> stored;
-  } cases[] = {{IDNO, u"10.0", {42, 42, 100, 42}}, {IDYES, u"4.2", {}}};
+    const char* page;
+    std::vector<winsys::sim::UiStep> steps;  // after the gradation, up to the Defaults
+    const char16_t* left;                    // the left margin shown after it, or nullptr
+  } cases[] = {
+      {"margins",
+       {ToTab(kLayoutTab), ui::Click(kImageSheetButton), ToTab(kMarginsTab), ui::Click(kMarginsOn),
+        ui::Type(kLeft, u"10.0")},
+       u"4.2"},
+      {"options", {ToTab(3), ui::Click(3290)}, nullptr},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.answer);
+    SCOPED_TRACE(c.page);
     ASSERT_EQ(mrg_ResetMargins(printer.handle, model, 1, modelKey), 1);
     const size_t logged = winsys::sim::MessageBoxCount();
     std::u16string left;
-    winsys::sim::ScriptMessageBoxes({c.answer});
+    std::vector<winsys::sim::UiStep> steps = {ToTab(2), ui::Select(1225, 1)};
+    steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+    steps.push_back(ui::Click(kDefaultsButton));
+    steps.push_back(ui::Check([&left](HWND sheet) { left = Text(Page(sheet), kLeft); }));
+    if (c.left) steps.push_back(ui::Ok());
+    steps.push_back(ui::Ok());
     std::vector<BYTE> out;
-    ASSERT_EQ(Run({ToTab(2), ui::Select(1225, 1), ToTab(kLayoutTab), ui::Click(kImageSheetButton),
-                   ToTab(kMarginsTab), ui::Click(kMarginsOn), ui::Type(kLeft, u"10.0"), ui::Click(kDefaultsButton),
-                   ui::Check([&left](HWND sheet) { left = Text(Page(sheet), kLeft); }), ui::Ok(), ui::Ok()},
-                  &out),
-              IDOK);
-    const auto boxes = winsys::sim::MessageBoxLog();
-    ASSERT_EQ(boxes.size(), logged + 1);
-    EXPECT_NE(boxes.back().text.find(u"Gradation: Normal"), std::u16string::npos) << "the question asked";
-    EXPECT_EQ(left, c.left);
-    EXPECT_EQ(UserMargins(kLetter), c.stored);
+    ASSERT_EQ(Run(steps, &out), IDOK);
+    EXPECT_EQ(winsys::sim::MessageBoxCount(), logged) << "a Defaults asks nothing of another page's setting";
+    if (c.left) {
+      EXPECT_EQ(left, c.left);
+    }
+    EXPECT_TRUE(UserMargins(kLetter).empty());
+    ExpectCore(out, {{291, DDMTYPE_WORD, 3}});
   }
 }
 

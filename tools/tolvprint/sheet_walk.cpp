@@ -2559,7 +2559,7 @@ std::string DefaultsAnswer(const std::u16string& boxText, bool declined, const s
     return "declined, it changed the settings all the same: " + std::to_string(count) +
            " bytes differ, the first at offset " + std::to_string(first) + ", " + whose(first);
   }
-  std::vector<std::pair<size_t, size_t>> told = pageCells;
+  const std::vector<std::pair<size_t, size_t>>& told = pageCells;
   for (const std::u16string& line : Lines(boxText)) {
     const size_t colon = line.find(u": ");
     if (colon == std::u16string::npos) continue;
@@ -2567,13 +2567,12 @@ std::string DefaultsAnswer(const std::u16string& boxText, bool declined, const s
     size_t changed = 0;
     for (const auto& [at, n] : named) changed += changedBytes(at, n);
     if (!named.empty() && !changed) return "taken, it left " + Utf8(line.substr(0, colon)) + " as it was, which it named";
-    told.insert(told.end(), named.begin(), named.end());
   }
   for (size_t i = 0; i < size; ++i) {
     if (!differs(i)) continue;
     const bool named = std::any_of(told.begin(), told.end(), [&](const auto& c) { return i >= c.first && i < c.first + c.second; });
     if (!named)
-      return "taken, it changed what it did not name and the button does not put back: the byte at offset " +
+      return "taken, it changed what the button does not put back, named or not: the byte at offset " +
              std::to_string(i) + ", " + whose(i);
   }
   return "";

@@ -137,10 +137,10 @@ std::set<uint16_t> DerivedSettings(const std::vector<BYTE>& after);
 // A question of a Defaults button ("Name: Value" lines), answered, against
 // the settings OK hands back after the steps before the press (`before`) and
 // after it (`after`): declined, every byte as before; taken, each setting it
-// names changed, and every byte that changed is a named setting's or lies in
-// `pageCells` (the settings the button puts back itself, and those that follow
-// them). `whose` names the settings of a byte. "" when right, else the fault
-// in a few words.
+// names changed, and every byte that changed lies in `pageCells` (the settings
+// the button puts back itself, and those that follow them): a setting of
+// another page is not changed, named in the question or not. `whose` names
+// the settings of a byte. "" when right, else the fault in a few words.
 std::string DefaultsAnswer(const std::u16string& boxText, bool declined, const std::vector<BYTE>& before,
                            const std::vector<BYTE>& after, const CellsNamed& cells,
                            const std::vector<std::pair<size_t, size_t>>& pageCells,

@@ -66,6 +66,32 @@ std::vector<uint16_t> ResetList(const ControlRecord* records, int32_t count) {
   return ids;
 }
 
+// Whether a setting is shown by another page of the sheet and not by this
+// one (its records, those its Defaults keeps included): that page's
+// setting, which this page's Defaults leaves alone.
+bool AnotherPagesSetting(HWND window, int32_t page, uint16_t id) {
+  auto shows = [id](const PageControlTable* table) {
+    for (uint16_t r = 0; table && table->records && r < table->count; ++r)
+      for (int32_t t = 0; table->records[r].tags && t < table->records[r].tagCount; ++t)
+        if (TagFunctionId(table->records[r].tags[t]) == id) return true;
+    return false;
+  };
+  PageControlTable** tables = dlg_GetPageTableArray(window);
+  if (!tables || shows(dlg_GetPageTable(window, page))) return false;
+  for (int32_t p = 0; p < kPageSlots; ++p)
+    if (p != page && shows(tables[p])) return true;
+  return false;
+}
+
+// A setting given back the value it holds in `from`.
+bool PutBack(uint16_t id, const SettingsSnapshot& from, SettingsBuffer* settings, DeviceBuffer* device) {
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint8_t cell[8] = {};
+  if (ddm_GetValue(id, from.settings, from.device, &type, &length, cell) != 0 || type == DDMTYPE_LOGFONT) return false;
+  return ddm_StoreValue(id, settings, device, -1, type, cell) == 1;
+}
+
 // A copy of the working snapshot, put back on request.
 struct SavedSnapshot {
   SettingsSnapshot copy{};
@@ -145,6 +171,20 @@ int ctl_DefaultsAction(MessageContext* context, const ControlRecord* record) {
     }
     if (changed) GlobalFree(changed);
   }
+  // The pass tests every setting, and a rule it alone applies may find one
+  // another page shows at odds with the rest though the reset did not touch
+  // it (a fine gradation chosen on the colour tab beside standard image
+  // quality, which the colour tab takes): that is the other page's setting,
+  // and it keeps the value it had before the button was pressed.
+  std::vector<uint16_t> ours;
+  for (uint16_t id : collected) {
+    if (!AnotherPagesSetting(context->window, context->page, id)) {
+      ours.push_back(id);
+    } else if (!PutBack(id, before.copy, context->settings, context->device)) {
+      return fail();
+    }
+  }
+  collected = ours;
   if (!cst_ResolveOutputTray(state->model, context->settings, context->device)) return fail();
 
   int32_t result = 1;
