@@ -1177,7 +1177,9 @@ void Walker::Expect(HWND top, const SheetStep& step) {
     HWND focus = GetFocus();
     const LRESULT code = focus ? SendMessageW(focus, WM_GETDLGCODE, 0, 0) : 0;
     HWND button = nullptr;
-    if (focus && IsPushButton(focus)) {
+    // The focused push button only when it shows as the default (the
+    // dialog manager's rule), else the window's default.
+    if (focus && IsPushButton(focus) && (code & DLGC_DEFPUSHBUTTON)) {
       button = focus;
     } else if (!(code & DLGC_WANTALLKEYS)) {
       const LRESULT def = SendMessageW(top, DM_GETDEFID, 0, 0);
@@ -1512,7 +1514,8 @@ void Walker::LookBeforeKinds(HWND top, const SheetStep& step) {
     before_.acceleratorChecked =
         before_.accelerator && SendMessageW(before_.accelerator, BM_GETCHECK, 0, 0) == BST_CHECKED;
   }
-  if (step.kind == K::kKey && step.id == VK_RETURN && focus && IsPushButton(focus) && IsWindowEnabled(focus))
+  if (step.kind == K::kKey && step.id == VK_RETURN && focus && IsPushButton(focus) && IsWindowEnabled(focus) &&
+      (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
     before_.enterButton = focus, before_.enterText = WindowText(focus);
   if (expect_ == Expect_::kClose && ControlPlace{{top}}.Find(kFavoritesRows, true) && !under_.empty() &&
       under_.back().dialog == top)
@@ -1568,6 +1571,9 @@ void Walker::CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outc
                                        levels.size() > before_.depth, !outcome.boxes.empty());
     if (!fault.empty()) Find(fault + " (\"" + step.source + "\" on " + before_.windowTitle + ")");
   }
+  if (HWND focus = GetFocus(); top && focus && IsChild(top, focus))
+    if (const std::string fault = walk_check::FocusedButtonFault(focus); !fault.empty())
+      Find("in " + Title(top) + " after \"" + step.source + "\", " + fault);
   if (before_.accelerator && sameWindow && outcome.boxes.empty() && levels.size() == before_.depth)
     if (const std::string fault = walk_check::AcceleratorFault(before_.accelerator, before_.acceleratorChecked, GetFocus());
         !fault.empty())
