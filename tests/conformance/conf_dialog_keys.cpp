@@ -63,6 +63,17 @@ void Press(HWND dlg, UINT vk) {
   Pump(dlg);
 }
 
+// Alt and a letter, as WM_SYSCHAR reaches the loop.
+void AltLetter(HWND dlg, WCHAR letter) {
+  MSG m = {};
+  m.hwnd = GetFocus();
+  m.message = WM_SYSCHAR;
+  m.wParam = letter;
+  m.lParam = 0x20000001;
+  if (!IsDialogMessageW(dlg, &m)) DispatchMessageW(&m);
+  Pump(dlg);
+}
+
 void Click(HWND dlg, HWND control) {
   PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
   PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
@@ -159,6 +170,77 @@ CONF_TEST(DialogKeys, EnterPressesTheButtonThatShowsAsTheDefault) {
     CHECK_EQ_AS(c.id, g_clicked.empty() ? 0 : g_clicked[0], c.pressed);
     DestroyWindow(dlg);
   }
+}
+
+// A letter two usable controls underline presses neither: each Alt and the
+// letter moves the focus on to the next of them after the focus, round to
+// the first (a label's turn gives the focus to the control after it). A
+// letter one usable control underlines still acts on it (a grey control's
+// letter is no one's).
+CONF_TEST(DialogKeys, ALetterTwoControlsShareOnlyMovesTheFocus) {
+  enum { kEdit = 301, kKeep = 302, kKind = 303, kLabel = 304, kNamed = 305, kNext = 306, kGrey = 307 };
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 200, 120, TEXT("Letters"));
+  t.Item(conf::kEdit, TEXT(""), kEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 8, 80, 12);
+  t.Item(conf::kButton, TEXT("&Keep"), kKeep, BS_AUTOCHECKBOX | WS_TABSTOP, 8, 24, 60, 10);
+  t.Item(conf::kButton, TEXT("&Kind..."), kKind, BS_PUSHBUTTON | WS_TABSTOP, 8, 38, 60, 14);
+  t.Item(conf::kStatic, TEXT("&Name:"), kLabel, SS_LEFT, 8, 56, 40, 8);
+  t.Item(conf::kEdit, TEXT(""), kNamed, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 50, 56, 60, 12);
+  t.Item(conf::kButton, TEXT("&Next"), kNext, BS_PUSHBUTTON | WS_TABSTOP, 8, 72, 60, 14);
+  t.Item(conf::kButton, TEXT("&Go"), kGrey, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 80, 72, 60, 14);
+  t.Item(conf::kButton, TEXT("&Gone"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 120, 100, 40, 14);
+  HWND dlg = Create(t);
+  CHECK(dlg != nullptr);
+  if (!dlg) return;
+  SendMessageW(dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dlg, kEdit), TRUE);
+  const char* shared = "user_dialogs.shared_mnemonic";
+  const struct {
+    WCHAR letter;
+    int focus;
+  } presses[] = {{'k', kKeep}, {'K', kKind}, {'k', kKeep}, {'n', kNamed}, {'n', kNext}, {'n', kNamed}};
+  for (const auto& p : presses) {
+    const int from = GetDlgCtrlID(GetFocus());
+    g_clicked.clear();
+    AltLetter(dlg, p.letter);
+    if (GetDlgCtrlID(GetFocus()) != p.focus || !g_clicked.empty())
+      printf("    Alt+%c from %d: the focus on %d, pressed %s\n", (char)p.letter, from, GetDlgCtrlID(GetFocus()),
+             Clicked().c_str());
+    CHECK_EQ_AS(shared, GetDlgCtrlID(GetFocus()), p.focus);
+    CHECK_AS(shared, g_clicked.empty());
+  }
+  CHECK_EQ_AS(shared, IsDlgButtonChecked(dlg, kKeep), (UINT)BST_UNCHECKED);
+  g_clicked.clear();
+  AltLetter(dlg, 'g');
+  CHECK_EQ(g_clicked.size(), (size_t)1);
+  CHECK_EQ(g_clicked.empty() ? 0 : g_clicked[0], IDOK);
+  CHECK_EQ(GetDlgCtrlID(GetFocus()), IDOK);
+  DestroyWindow(dlg);
+}
+
+// Tab in a combo box's own edit field moves on from the combo box (Shift+Tab
+// back before it): the field stands for its combo box in the tab order. Tab
+// into the combo box gives its field the focus.
+CONF_TEST(DialogKeys, TabFromAComboBoxsFieldLeavesTheComboBox) {
+  enum { kBefore = 301, kCombo = 302, kAfter = 303 };
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 200, 100, TEXT("Fields"));
+  t.Item(conf::kEdit, TEXT(""), kBefore, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 8, 80, 12);
+  t.Item(conf::kComboBox, TEXT(""), kCombo, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 8, 24, 80, 60);
+  t.Item(conf::kEdit, TEXT(""), kAfter, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 44, 80, 12);
+  t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 90, 80, 50, 14);
+  HWND dlg = Create(t);
+  CHECK(dlg != nullptr);
+  if (!dlg) return;
+  HWND combo = GetDlgItem(dlg, kCombo);
+  HWND field = FindWindowExW(combo, nullptr, TEXT("Edit"), nullptr);
+  CHECK(field != nullptr);
+  SendMessageW(dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dlg, kBefore), TRUE);
+  Press(dlg, VK_TAB);
+  CHECK(GetFocus() == field);
+  Press(dlg, VK_TAB);
+  CHECK_EQ(GetDlgCtrlID(GetFocus()), kAfter);
+  SetFocus(field);
+  CHECK(GetNextDlgTabItem(dlg, field, FALSE) == GetDlgItem(dlg, kAfter));
+  CHECK(GetNextDlgTabItem(dlg, field, TRUE) == GetDlgItem(dlg, kBefore));
+  DestroyWindow(dlg);
 }
 
 }  // namespace conf_dialog_keys
