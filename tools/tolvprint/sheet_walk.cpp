@@ -14,6 +14,7 @@
 #include "tools/tolvprint/sheet_session.h"
 #include "tools/tolvprint/summary_check.h"
 #include "tools/tolvprint/walk_kinds.h"
+#include "tools/tolvprint/walk_owner_drawn.h"
 #include "ui/sheet/page_framework.h"
 
 #include <algorithm>
@@ -605,6 +606,9 @@ class Walker {
   std::vector<std::string> marginsPath_;
   int orientationTries_ = 0;  // steps left to reach the orientation list (0: not steering)
   void CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outcome);
+  // The texts drawn into owner-drawn entries since the last look (walk_owner_drawn.h).
+  void CheckOwnerDrawn(const SheetStep& step);
+  uint64_t ownerDrawnSeen_ = 0;
   // The model's preset favorites by name (read once a world).
   PresetValues presets_;
   const PresetValues& Presets();
@@ -1272,8 +1276,20 @@ void Walker::LookBefore(HWND top, const SheetStep& step) {
   }
 }
 
+void Walker::CheckOwnerDrawn(const SheetStep& step) {
+  for (const winsys::sim::OwnerDrawnItem& item : winsys::sim::OwnerDrawnItems(ownerDrawnSeen_)) {
+    ownerDrawnSeen_ = std::max(ownerDrawnSeen_, item.serial);
+    if (!IsWindow(item.control) || !IsWindowVisible(item.control)) continue;
+    if (const std::string fault = walk_check::OwnerDrawnTextFault(item); !fault.empty())
+      Find("in " + Title(GetAncestor(item.control, GA_ROOT)) + " after \"" + step.source + "\", entry " +
+           std::to_string(static_cast<int>(item.item)) + (item.field ? " (its field)" : "") + " of " +
+           std::to_string(GetDlgCtrlID(item.control)) + " (" + Utf8(LabelOf(item.control)) + "): " + fault);
+  }
+}
+
 // The checks of what a step did against what the window showed before it.
 void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outcome) {
+  CheckOwnerDrawn(step);
   CheckKinds(top, step, outcome);
   for (const winsys::sim::MessageBoxCall& box : outcome.boxes) {
     std::u16string text = box.text;
