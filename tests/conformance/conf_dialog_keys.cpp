@@ -51,28 +51,21 @@ void Pump(HWND dlg) {
     }
 }
 
-// A key as the loop takes it from the queue: the key down, the character it
-// makes (for Tab and Enter), the key up.
-void Press(HWND dlg, UINT vk) {
+// A message to the focus as the loop takes it from the queue, through the
+// dialog manager, and what it posted in turn.
+void ToFocus(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
   MSG m = {};
   m.hwnd = GetFocus();
-  m.message = WM_KEYDOWN;
-  m.wParam = vk;
-  m.lParam = 1;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
   if (!IsDialogMessageW(dlg, &m)) DispatchMessageW(&m);
   Pump(dlg);
 }
 
-// Alt and a letter, as WM_SYSCHAR reaches the loop.
-void AltLetter(HWND dlg, WCHAR letter) {
-  MSG m = {};
-  m.hwnd = GetFocus();
-  m.message = WM_SYSCHAR;
-  m.wParam = letter;
-  m.lParam = 0x20000001;
-  if (!IsDialogMessageW(dlg, &m)) DispatchMessageW(&m);
-  Pump(dlg);
-}
+// A key pressed; Alt and a letter, as WM_SYSCHAR reaches the loop.
+void Press(HWND dlg, UINT vk) { ToFocus(dlg, WM_KEYDOWN, vk, 1); }
+void AltLetter(HWND dlg, WCHAR letter) { ToFocus(dlg, WM_SYSCHAR, letter, 0x20000001); }
 
 void Click(HWND dlg, HWND control) {
   PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
