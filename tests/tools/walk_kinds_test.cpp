@@ -3,6 +3,7 @@
 // kind of fault on a small window or table, and lets what is right pass.
 #include <gtest/gtest.h>
 
+#include "conformance/dialog_template.h"
 #include "tools/tolvprint/model_rules.h"
 #include "tools/tolvprint/picture_check.h"
 #include "tools/tolvprint/walk_kinds.h"
@@ -79,6 +80,29 @@ TEST(WalkChecks, APickStaysAndEnterPressesTheFocusedButton) {
   EXPECT_EQ("", EnterOnButtonFault(u"&Fonts...", false, true, false));
   EXPECT_EQ("", EnterOnButtonFault(u"OK", true, false, false));
   EXPECT_EQ("", EnterOnButtonFault(u"Cancel", true, false, false));
+}
+
+// A push button that has the focus shows as the default, else Enter there
+// presses the window's default: focused by SetFocus it does not, moved to by
+// the dialog manager it does; a focus on a check box is no push button's.
+TEST(WalkChecks, AFocusedPushButtonShowsAsTheDefault) {
+  conf::TemplateBuilder t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 160, 80, TEXT("Fonts"));
+  t.Item(conf::kButton, TEXT("&Keep"), 301, BS_AUTOCHECKBOX | WS_TABSTOP, 4, 4, 60, 10);
+  t.Item(conf::kButton, TEXT("Details..."), 302, BS_PUSHBUTTON | WS_TABSTOP, 4, 20, 60, 14);
+  t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 80, 60, 40, 14);
+  const std::vector<DWORD> bytes = t.Build();
+  HWND dialog = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), nullptr,
+                                           [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  ASSERT_NE(dialog, nullptr);
+  HWND details = GetDlgItem(dialog, 302);
+  SetFocus(details);
+  const std::string fault = FocusedButtonFault(details);
+  EXPECT_NE(std::string::npos, fault.find("\"Details...\"")) << fault;
+  EXPECT_NE(std::string::npos, fault.find("1 (\"OK\")")) << fault;
+  SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(details), TRUE);
+  EXPECT_EQ("", FocusedButtonFault(details));
+  EXPECT_EQ("", FocusedButtonFault(GetDlgItem(dialog, 301)));
+  DestroyWindow(dialog);
 }
 
 // A message refusing a value gives the range its field takes, under its

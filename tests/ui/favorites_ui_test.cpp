@@ -992,6 +992,32 @@ TEST_F(FavoritesSession, TheNamesAreWrittenInTheDialogsFont) {
   EXPECT_GT(screenColours, 2u);
 }
 
+// A favorite's name that does not fit the selector's field ends in an
+// ellipsis there: "(Changed) Booklet A4", after a change to the preset, ran
+// on past the field's edge, cut off without a sign of what was left out.
+TEST_F(FavoritesSession, ANameLongerThanTheFieldEndsInAnEllipsis) {
+  std::vector<winsys::sim::OwnerDrawnText> drawn;
+  RECT field{};
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Select(1013, u"Booklet A4"), ui::Select(1012, 1), ui::Check([&](HWND sheet) {
+                   HWND selector = GetDlgItem(Page(sheet), 1013);
+                   const uint64_t before =
+                       winsys::sim::OwnerDrawnItems().empty() ? 0 : winsys::sim::OwnerDrawnItems().back().serial;
+                   RedrawWindow(selector, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                   for (const auto& item : winsys::sim::OwnerDrawnItems(before))
+                     if (item.control == selector && item.field) drawn = item.texts, field = item.rect;
+                 }),
+                 ui::Cancel()},
+                {}, &out),
+            IDCANCEL);
+  ASSERT_EQ(drawn.size(), 1u);
+  const std::u16string& text = drawn[0].text;
+  EXPECT_EQ(text.substr(0, 10), u"(Changed) ");
+  ASSERT_GT(text.size(), 3u);
+  EXPECT_EQ(text.substr(text.size() - 3), u"...");
+  EXPECT_LE(drawn[0].box.right, field.right);
+}
+
 // Taking a favorite that keeps paper margins puts them where the sheet
 // keeps margins: per user when the host is not checked (the per-user flag,
 // 463, 1), in the printer's table when the sheet is the system's printing

@@ -559,6 +559,50 @@ TEST_F(PersonSteps, AnUnderlinedLetterChoosesItsControl) {
   ExpectCore(out, {{292, DDMTYPE_WORD, 0}});
 }
 
+// Enter presses the push button a person sees focused. The focus the sheet
+// gives a push button itself goes through the dialog manager, so that button
+// shows as the default: Move Down after Move Up reached the top row, Web
+// Page... as About opens, Custom Size... after the dialog a pick opened (each
+// had the focus without the default's look, and Enter there closed its
+// window as OK would).
+TEST_F(PersonSteps, EnterPressesThePushButtonThatHasTheFocus) {
+  const struct {
+    std::vector<winsys::sim::UiStep> steps;
+    int focus;
+    const char16_t* after;  // the title of the window on top after Enter
+    std::vector<winsys::sim::UiStep> close;
+  } cases[] = {
+      {{ui::Click(1356), ui::ClickItem(1707, 1), ui::Click(1710)}, 1709, u"Manage Favorites", {ui::Cancel()}},
+      {{ToTab(3), ui::Click(3312)}, 1353, u"About", {ui::Cancel()}},
+      {{ui::Click(3855), ui::Select(1006, 8), ui::Cancel()}, 1816, u"Custom Size", {ui::Cancel(), ui::Cancel()}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.focus);
+    int focused = 0;
+    LRESULT code = 0;
+    std::u16string after;
+    std::vector<winsys::sim::UiStep> steps = c.steps;
+    steps.push_back(ui::Check([&](HWND) {
+      focused = GetDlgCtrlID(GetFocus());
+      code = SendMessageW(GetFocus(), WM_GETDLGCODE, 0, 0);
+    }));
+    steps.push_back(ui::Key(VK_RETURN));
+    steps.push_back(ui::Check([&](HWND top) {
+      WCHAR title[64] = {};
+      GetWindowTextW(top, title, 64);
+      after = title;
+    }));
+    steps.insert(steps.end(), c.close.begin(), c.close.end());
+    steps.push_back(ui::Cancel());
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDCANCEL);
+    EXPECT_EQ(focused, c.focus);
+    EXPECT_EQ(code & DLGC_DEFPUSHBUTTON, DLGC_DEFPUSHBUTTON);
+    EXPECT_EQ(after, c.after);
+    if (HasFailure()) break;  // the steps left would run on another window
+  }
+}
+
 // A unit a person chose stays when the sheet opens again on what its OK
 // handed back, in the custom size, the image settings and the poster and
 // booklet dialog (each was back in millimetres); a sheet cancelled stores

@@ -216,6 +216,81 @@ TEST(UserDialog, OwnerDrawnControlsDrawWithTheirFontAndColours) {
   EXPECT_EQ(g_listFocus.front(), std::make_pair(0u, (UINT)ODS_FOCUS));
 }
 
+// The texts an owner draws into its items are kept per control and item with
+// the box they take: a row's text placed by the text alignment, a text
+// clipped to a rectangle, a line DrawTextW cut with its ellipsis; a focus
+// drawn alone adds to the drawing before it, a row drawn again replaces its
+// texts, and only drawings after a serial are handed out again.
+INT_PTR CALLBACK TextsProc(HWND, UINT msg, WPARAM, LPARAM lp) {
+  if (msg == WM_MEASUREITEM) ((MEASUREITEMSTRUCT*)lp)->itemHeight = 16;
+  if (msg == WM_DRAWITEM) {
+    const auto* dis = (const DRAWITEMSTRUCT*)lp;
+    const RECT& r = dis->rcItem;
+    if (dis->itemAction == ODA_FOCUS) {
+      TextOutW(dis->hDC, r.left, r.top, TEXT("*"), 1);
+    } else if (dis->CtlType == ODT_BUTTON) {
+      RECT place{r.left, r.top, r.left + 30, r.bottom};
+      DrawTextW(dis->hDC, TEXT("Long caption"), -1, &place, DT_SINGLELINE | DT_END_ELLIPSIS);
+    } else {
+      WCHAR text[32] = {};
+      SendMessageW(dis->hwndItem, LB_GETTEXT, dis->itemID, (LPARAM)text);
+      SetTextAlign(dis->hDC, TA_RIGHT);
+      ExtTextOutW(dis->hDC, r.right - 2, r.top + 1, ETO_CLIPPED, &r, text, (UINT)lstrlenW(text), nullptr);
+      SetTextAlign(dis->hDC, TA_LEFT);
+    }
+  }
+  return msg == WM_INITDIALOG || msg == WM_MEASUREITEM || msg == WM_DRAWITEM;
+}
+
+TEST(UserDialog, TheTextsDrawnIntoOwnerDrawnItemsAreKept) {
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 220, 160, TEXT("Texts"));
+  t.Item(conf::kListBox, TEXT(""), kList, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_TABSTOP, 8, 8, 80, 40);
+  t.Item(conf::kButton, TEXT("Drawn"), kCheck, BS_OWNERDRAW | WS_TABSTOP, 100, 8, 60, 14);
+  static std::vector<DWORD> tmpl;
+  tmpl = t.Build();
+  HWND dlg = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, TextsProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  HWND list = GetDlgItem(dlg, kList), button = GetDlgItem(dlg, kCheck);
+  for (const WCHAR* row : {TEXT("pear"), TEXT("fig")}) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)row);
+  const uint64_t before = OwnerDrawnItems().empty() ? 0 : OwnerDrawnItems().back().serial;
+  RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  std::vector<OwnerDrawnItem> items = OwnerDrawnItems(before);
+  ASSERT_EQ(items.size(), 3u);
+  std::map<std::pair<HWND, UINT>, OwnerDrawnItem> byItem;
+  for (const auto& item : items) byItem[{item.control, item.item}] = item;
+  const OwnerDrawnItem& fig = byItem[{list, 1}];
+  ASSERT_EQ(fig.texts.size(), 1u);
+  EXPECT_EQ(fig.texts[0].text, u"fig");
+  SIZE size{};
+  HDC dc = GetDC(list);
+  SelectObject(dc, (HGDIOBJ)SendMessageW(list, WM_GETFONT, 0, 0));
+  GetTextExtentPoint32W(dc, TEXT("fig"), 3, &size);
+  ReleaseDC(list, dc);
+  EXPECT_EQ(fig.texts[0].box.right, fig.rect.right - 2);
+  EXPECT_EQ(fig.texts[0].box.left, fig.rect.right - 2 - size.cx);
+  EXPECT_EQ(fig.texts[0].box.top, fig.rect.top + 1);
+  EXPECT_TRUE(fig.texts[0].clipped);
+  EXPECT_EQ(fig.texts[0].clip.left, fig.rect.left);
+  EXPECT_FALSE(fig.texts[0].ellipsis);
+  const OwnerDrawnItem& caption = byItem[{button, 0}];
+  ASSERT_EQ(caption.texts.size(), 1u);
+  EXPECT_TRUE(caption.texts[0].ellipsis);
+  EXPECT_EQ(caption.texts[0].text.substr(caption.texts[0].text.size() - 3), u"...");
+  EXPECT_LE(caption.texts[0].box.right, caption.rect.left + 30);
+  // Only the row drawn anew comes again; the focus drawn alone joins it.
+  const uint64_t drawn = OwnerDrawnItems().back().serial;
+  SetFocus(list);
+  SendMessageW(list, LB_SETCURSEL, 1, 0);
+  items = OwnerDrawnItems(drawn);
+  ASSERT_FALSE(items.empty());
+  for (const auto& item : items) EXPECT_EQ(item.control, list);
+  EXPECT_EQ(items.back().item, 1u);
+  ASSERT_FALSE(items.back().texts.empty());
+  EXPECT_EQ(items.back().texts.front().text, u"fig");
+  DestroyWindow(dlg);
+  for (const auto& item : OwnerDrawnItems()) EXPECT_NE(item.control, list) << "gone with its window";
+}
+
 // OK is a person's click on the OK button, whatever its id (the default push
 // button when there is no IDOK): the field loses the focus first. A message
 // box that comes up as it does takes the mouse: the button is let go

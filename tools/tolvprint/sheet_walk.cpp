@@ -14,6 +14,7 @@
 #include "tools/tolvprint/sheet_session.h"
 #include "tools/tolvprint/summary_check.h"
 #include "tools/tolvprint/walk_kinds.h"
+#include "tools/tolvprint/walk_owner_drawn.h"
 #include "ui/sheet/page_framework.h"
 
 #include <algorithm>
@@ -606,6 +607,9 @@ class Walker {
   std::vector<std::string> marginsPath_;
   int orientationTries_ = 0;  // steps left to reach the orientation list (0: not steering)
   void CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outcome);
+  // The texts drawn into owner-drawn entries since the last look (walk_owner_drawn.h).
+  void CheckOwnerDrawn(const SheetStep& step);
+  uint64_t ownerDrawnSeen_ = 0;
   // The model's preset favorites by name (read once a world).
   PresetValues presets_;
   const PresetValues& Presets();
@@ -1192,7 +1196,9 @@ void Walker::Expect(HWND top, const SheetStep& step) {
     HWND focus = GetFocus();
     const LRESULT code = focus ? SendMessageW(focus, WM_GETDLGCODE, 0, 0) : 0;
     HWND button = nullptr;
-    if (focus && IsPushButton(focus)) {
+    // The focused push button only when it shows as the default (the
+    // dialog manager's rule), else the window's default.
+    if (focus && IsPushButton(focus) && (code & DLGC_DEFPUSHBUTTON)) {
       button = focus;
     } else if (!(code & DLGC_WANTALLKEYS)) {
       const LRESULT def = SendMessageW(top, DM_GETDEFID, 0, 0);
@@ -1287,8 +1293,20 @@ void Walker::LookBefore(HWND top, const SheetStep& step) {
   }
 }
 
+void Walker::CheckOwnerDrawn(const SheetStep& step) {
+  for (const winsys::sim::OwnerDrawnItem& item : winsys::sim::OwnerDrawnItems(ownerDrawnSeen_)) {
+    ownerDrawnSeen_ = std::max(ownerDrawnSeen_, item.serial);
+    if (!IsWindow(item.control) || !IsWindowVisible(item.control)) continue;
+    if (const std::string fault = walk_check::OwnerDrawnTextFault(item); !fault.empty())
+      Find("in " + Title(GetAncestor(item.control, GA_ROOT)) + " after \"" + step.source + "\", entry " +
+           std::to_string(static_cast<int>(item.item)) + (item.field ? " (its field)" : "") + " of " +
+           std::to_string(GetDlgCtrlID(item.control)) + " (" + Utf8(LabelOf(item.control)) + "): " + fault);
+  }
+}
+
 // The checks of what a step did against what the window showed before it.
 void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outcome) {
+  CheckOwnerDrawn(step);
   CheckKinds(top, step, outcome);
   for (const winsys::sim::MessageBoxCall& box : outcome.boxes) {
     std::u16string text = box.text;
@@ -1529,7 +1547,8 @@ void Walker::LookBeforeKinds(HWND top, const SheetStep& step) {
     before_.acceleratorChecked =
         before_.accelerator && SendMessageW(before_.accelerator, BM_GETCHECK, 0, 0) == BST_CHECKED;
   }
-  if (step.kind == K::kKey && step.id == VK_RETURN && focus && IsPushButton(focus) && IsWindowEnabled(focus))
+  if (step.kind == K::kKey && step.id == VK_RETURN && focus && IsPushButton(focus) && IsWindowEnabled(focus) &&
+      (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
     before_.enterButton = focus, before_.enterText = WindowText(focus);
   if (expect_ == Expect_::kClose && ControlPlace{{top}}.Find(kFavoritesRows, true) && !under_.empty() &&
       under_.back().dialog == top)
@@ -1585,6 +1604,9 @@ void Walker::CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outc
                                        levels.size() > before_.depth, !outcome.boxes.empty());
     if (!fault.empty()) Find(fault + " (\"" + step.source + "\" on " + before_.windowTitle + ")");
   }
+  if (HWND focus = GetFocus(); top && focus && IsChild(top, focus))
+    if (const std::string fault = walk_check::FocusedButtonFault(focus); !fault.empty())
+      Find("in " + Title(top) + " after \"" + step.source + "\", " + fault);
   if (before_.accelerator && sameWindow && outcome.boxes.empty() && levels.size() == before_.depth)
     if (const std::string fault = walk_check::AcceleratorFault(before_.accelerator, before_.acceleratorChecked, GetFocus());
         !fault.empty())

@@ -254,6 +254,20 @@ std::string EnterOnButtonFault(const std::u16string& buttonText, bool closed, bo
   return "";
 }
 
+std::string FocusedButtonFault(HWND focus) {
+  if (!focus || !IsWindowVisible(focus) || !IsWindowEnabled(focus) || ClassOf(focus) != u"BUTTON") return "";
+  const DWORD kind = static_cast<DWORD>(GetWindowLongW(focus, GWL_STYLE)) & 0x0F;
+  if (kind != BS_PUSHBUTTON && kind != BS_DEFPUSHBUTTON) return "";
+  if (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) return "";
+  HWND root = GetAncestor(focus, GA_ROOT);
+  const LRESULT def = root ? SendMessageW(root, DM_GETDEFID, 0, 0) : 0;
+  HWND pressed = HIWORD(def) == DC_HASDEFID ? GetDlgItem(root, LOWORD(def)) : nullptr;
+  const std::string instead =
+      pressed ? std::to_string(GetDlgCtrlID(pressed)) + " (" + Quote(WindowText(pressed)) + ")" : "no button";
+  return "the push button " + std::to_string(GetDlgCtrlID(focus)) + " (" + Quote(WindowText(focus)) +
+         ") has the focus without showing as the default: Enter there presses " + instead;
+}
+
 std::string CaptionFault(const std::u16string& caption, const std::u16string& sheetTitle,
                          const std::u16string& printerName) {
   // The title, or its words after the printer's name ("Printing

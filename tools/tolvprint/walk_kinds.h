@@ -54,10 +54,17 @@ HWND AcceleratorTarget(HWND window, char16_t letter);
 // alone (what pressing does is theirs).
 std::string AcceleratorFault(HWND acting, bool wasChecked, HWND focus);
 
-// Enter pressed on a focused push button (its text before the step): the
-// button is pressed, not the window's default, so one that is neither OK
-// nor Cancel (nor Close) does not close its window without a word.
+// Enter pressed on a focused push button that shows as the default (its
+// text before the step): the button is pressed, not the window's default,
+// so one that is neither OK nor Cancel (nor Close) does not close its
+// window without a word.
 std::string EnterOnButtonFault(const std::u16string& buttonText, bool closed, bool opened, bool boxes);
+// The focus after a step: a push button that has it shows as the default.
+// Enter presses the focused push button only when it shows as the default,
+// else the window's default (DM_GETDEFID), so a button focused past the
+// dialog manager (SetFocus) would have Enter press another button than the
+// one a person sees focused.
+std::string FocusedButtonFault(HWND focus);
 
 // A message box that refuses what was typed into the field labelled `label`
 // (`limit` characters at most, 0 when not known): its caption is its

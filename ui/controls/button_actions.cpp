@@ -16,6 +16,7 @@
 #include "ui/controls/help.h"
 #include "ui/sheet/defaults_check.h"
 #include "ui/sheet/page_lifecycle.h"
+#include "ui/sheet/window_services.h"
 
 namespace {
 
@@ -294,7 +295,9 @@ int32_t ctl_RunButtonAction(MessageContext* context, UINT message, WPARAM wParam
   dlg_SetButtonAction(context, 0);
   switch (action->code) {
     case ACTION_MODAL_DIALOG: case ACTION_NESTED_SHEET: case ACTION_OPEN_FILE: case ACTION_SAVE_FILE:
-      if (IsWindow(page)) SetFocus(ctl::ControlOf(context, record));
+      // Back on the button (a pick may have opened its dialog), as the
+      // default: Enter presses it, not the window's OK.
+      if (IsWindow(page)) uiu_FocusControl(ctl::ControlOf(context, record));
       break;
   }
   return 0;

@@ -181,12 +181,15 @@ int ctl_DrawIconTextItem(MessageContext* context, const ControlRecord* record, c
   }
   const int offset = ScaleX(dc, ((iconColumn || swatch) ? 20 : 4) + (valueIcon ? 27 : 0));
   const int x = r.left + offset, y = r.top + (r.bottom - r.top - extent.cy) / 2;
-  // The text stays inside the item: a long name stops at its edge (a combo
-  // box's: before its drop-down button), never runs onto what is beside it.
-  if (textCallback)
+  // The text stays inside the item: a long name ends in an ellipsis at its
+  // edge (a combo box's: before its drop-down button), so it shows that more
+  // of it is there, and never runs onto what is beside it.
+  if (textCallback) {
     textCallback(dc, x, y, text);
-  else
-    ExtTextOutW(dc, x, y, ETO_CLIPPED, &r, text, static_cast<UINT>(lstrlenW(text)), nullptr);
+  } else {
+    RECT place{x, y, r.right, r.bottom};
+    DrawTextW(dc, text, -1, &place, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  }
   SetBkMode(dc, oldMode);
   SetTextColor(dc, oldText);
   if (oldFont) SelectObject(dc, oldFont);

@@ -32,6 +32,7 @@
 #include "ui/sheet/margin_checks.h"
 #include "ui/sheet/resource_messages.h"
 #include "ui/sheet/sheet_context.h"
+#include "ui/sheet/window_services.h"
 
 namespace {
 
@@ -387,8 +388,10 @@ void MoveRow(MessageContext* context, int step) {
   const bool top = to == 0, bottom = to == count - 1;
   Enable(context, IDC_UP, !top);
   Enable(context, IDC_DOWN, !bottom);
-  if (top) SetFocus(GetDlgItem(context->window, IDC_DOWN));
-  if (bottom) SetFocus(GetDlgItem(context->window, IDC_UP));
+  // The button that greys hands the focus to the other, which then shows
+  // as the default: Enter presses it, not OK.
+  if (top) uiu_FocusControl(GetDlgItem(context->window, IDC_DOWN));
+  if (bottom) uiu_FocusControl(GetDlgItem(context->window, IDC_UP));
 }
 
 }  // namespace

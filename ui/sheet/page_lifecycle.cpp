@@ -75,8 +75,19 @@ INT_PTR InitPage(HWND page, WPARAM wParam, LPARAM lParam, SheetContext* sheet, i
     PSHNOTIFY shown{};
     shown.hdr.hwndFrom = page;
     shown.hdr.code = static_cast<UINT>(PSN_SETACTIVE);
-    return dlg_ActivatePage(call->context, page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&shown), call->records,
-                            call->count);
+    const INT_PTR answer = dlg_ActivatePage(call->context, page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&shown),
+                                            call->records, call->count);
+    // A dialog that opens on a push button (About's Web Page...) gives it
+    // the focus as the default, as Tab would: the dialog manager's own first
+    // focus leaves OK the default, so Enter would press OK instead. A focus
+    // a control's handler gave is left as it is.
+    HWND focus = GetFocus();
+    HWND first = focus && IsChild(page, focus) ? nullptr : GetNextDlgTabItem(page, nullptr, FALSE);
+    if (first && (SendMessageW(first, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON)) {
+      uiu_FocusControl(first);
+      return FALSE;
+    }
+    return answer;
   }
   return result;
 }

@@ -58,3 +58,12 @@ void uiu_GreyGroupsWithTheirContents(HWND page) {
     if (holds && (IsWindowEnabled(group) != 0) != usable) EnableWindow(group, usable ? TRUE : FALSE);
   }
 }
+
+void uiu_FocusControl(HWND control) {
+  HWND root = control ? GetAncestor(control, GA_ROOT) : nullptr;
+  if (!root || root == control) {
+    SetFocus(control);
+    return;
+  }
+  SendMessageW(root, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+}

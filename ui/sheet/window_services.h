@@ -21,3 +21,8 @@ LRESULT uiu_MarkPageChanged(HWND page);
 // labels aside) is grey, and is usable again with any of them: a caption
 // reads as what stands under it.
 void uiu_GreyGroupsWithTheirContents(HWND page);
+// Gives `control` the focus as the dialog manager does (WM_NEXTDLGCTL to
+// its top-level window): a push button it lands on shows as the default, so
+// Enter presses the button a person sees focused. SetFocus alone leaves the
+// default where it was, and Enter would press that one instead.
+void uiu_FocusControl(HWND control);

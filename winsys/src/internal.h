@@ -195,3 +195,12 @@ std::vector<HICON> SharedIcons();
 void ForgetSharedIcons(uintptr_t moduleBase, bool destroy);
 
 }  // namespace winsys::internal
+
+namespace winsys::user {
+// The record of texts drawn into owner-drawn items (winsys/sim_user.h): true
+// while this thread handles a WM_DRAWITEM whose DC is `dc`; a text drawn
+// there is noted with the box it takes, the rectangle it was clipped to
+// (null: none) and whether DrawTextW ended it with its ellipsis.
+bool RecordingOwnerDrawn(HDC dc);
+void NoteOwnerDrawnText(HDC dc, const WCHAR* text, UINT count, const RECT& box, const RECT* clip, bool ellipsis);
+}  // namespace winsys::user

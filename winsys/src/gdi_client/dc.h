@@ -13,6 +13,10 @@
 
 namespace winsys::gdi {
 
+// True while DrawTextW draws a line it cut and ended with its ellipsis (the
+// record of owner-drawn texts notes it).
+extern thread_local bool tDrawTextCut;
+
 // A pen or brush as selected: the DC keeps its own copy, so deleting the
 // object later never leaves the DC pointing at freed memory.
 struct PenAttrs {

@@ -147,6 +147,8 @@ std::u16string WithEllipsis(const std::u16string& line, int width, const Measure
 
 }  // namespace
 
+thread_local bool tDrawTextCut = false;
+
 }  // namespace winsys::gdi
 
 extern "C" {
@@ -238,8 +240,13 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
     return lines.empty() ? lineHeight : height;
   }
   const int boxWidth = lprc->right - lprc->left;
+  std::vector<bool> cut(lines.size(), false);
   if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS))
-    for (auto& line : lines) line = WithEllipsis(line, boxWidth, m);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::u16string shown = WithEllipsis(lines[i], boxWidth, m);
+      cut[i] = shown != lines[i];
+      lines[i] = std::move(shown);
+    }
   int top = 0;
   if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) {
     const int box = lprc->bottom - lprc->top;
@@ -268,9 +275,11 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
     for (size_t from = 0; from < line.size();) {
       size_t to = m.tab > 0 ? line.find(u'\t', from) : std::u16string::npos;
       if (to == std::u16string::npos) to = line.size();
+      tDrawTextCut = cut[i];
       if (to > from)
         ExtTextOutW(hdc, at[i].x + m.Width(line.substr(0, from)), at[i].y, clipping, &clip,
                     reinterpret_cast<LPCWSTR>(line.c_str() + from), static_cast<UINT>(to - from), nullptr);
+      tDrawTextCut = false;
       from = to + 1;
     }
     for (size_t mark : underlines[i]) {

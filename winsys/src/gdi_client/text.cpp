@@ -472,6 +472,28 @@ bool DeviceRectOf(const DcState& s, const RECT& r, RECTL* out) {
   return true;
 }
 
+// Notes a text drawn into an owner-drawn item (internal.h): the box its
+// characters take as the DC's text alignment places them, in logical units.
+void NoteOwnerDrawn(HDC hdc, int x, int y, const RECT* clip, const WCHAR* text, UINT count, const INT* dx) {
+  SIZE size{};
+  if (!GetTextExtentPoint32W(hdc, text, static_cast<int>(count), &size)) return;
+  if (dx) {
+    int64_t width = 0;
+    for (UINT i = 0; i < count; ++i) width += dx[i];
+    size.cx = static_cast<LONG>(std::clamp<int64_t>(width, INT_MIN / 2, INT_MAX / 2));
+  }
+  TEXTMETRICW tm{};
+  if (!GetTextMetricsW(hdc, &tm)) tm.tmAscent = size.cy;
+  const UINT align = GetTextAlign(hdc);
+  POINT at{x, y};
+  if (align != GDI_ERROR && (align & TA_UPDATECP))
+    if (auto dc = FindDc(hdc)) at = dc->state.position;
+  const LONG left = (align & TA_CENTER) == TA_CENTER ? at.x - size.cx / 2 : (align & TA_RIGHT) ? at.x - size.cx : at.x;
+  const LONG top = (align & TA_BASELINE) == TA_BASELINE ? at.y - tm.tmAscent : (align & TA_BOTTOM) ? at.y - size.cy : at.y;
+  winsys::user::NoteOwnerDrawnText(hdc, text, count, RECT{left, top, left + size.cx, top + size.cy}, clip,
+                                   tDrawTextCut);
+}
+
 }  // namespace
 
 std::shared_ptr<const FontObject> SelectedFont(const DcState& state) {
@@ -670,8 +692,11 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
     SetLastError(ERROR_NOT_SUPPORTED);
     return FALSE;
   }
-  if (!dc->printer && dc->kind != DcKind::Printer)  // display, window and memory DCs draw pixels
+  if (!dc->printer && dc->kind != DcKind::Printer) {  // display, window and memory DCs draw pixels
+    if (winsys::user::RecordingOwnerDrawn(hdc) && !(options & ETO_GLYPH_INDEX))
+      NoteOwnerDrawn(hdc, x, y, (options & ETO_CLIPPED) ? lprect : nullptr, lpString, c, lpDx);
     return RasterTextOut(*dc, hdc, x, y, options, lprect, lpString, c, lpDx);
+  }
   DcState& st = dc->state;
   std::optional<RECTL> rect;
   if (lprect && (options & (ETO_OPAQUE | ETO_CLIPPED))) {

@@ -49,7 +49,10 @@ void SendDrawItem(HWND owner, const DRAWITEMSTRUCT& dis, UINT ctlColor) {
   const HGDIOBJ old = font ? SelectObject(dis.hDC, font) : nullptr;  // no DC: nothing selected
   DefaultControlColor(dis.hDC, ctlColor);
   SendMessageW(owner, ctlColor, reinterpret_cast<WPARAM>(dis.hDC), reinterpret_cast<LPARAM>(dis.hwndItem));
-  SendMessageW(owner, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+  {
+    OwnerDrawnScope record(dis);
+    SendMessageW(owner, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+  }
   if (old) SelectObject(dis.hDC, old);
 }
 

@@ -422,7 +422,9 @@ bool Usable(HWND c) {
 // characters: the next usable control after the focus whose text underlines
 // it takes the focus; a button is pressed too (a check box toggles, a radio
 // button is chosen), and a label or group box hands the focus to the first
-// control after it that is neither. False when no control underlines it.
+// control after it that is neither. A letter two usable controls underline
+// presses nothing: each press only moves the focus on to the next of them.
+// False when no control underlines it.
 bool PressMnemonic(HWND dlg, WCHAR letter) {
   if (!letter || letter == ' ' || letter < 0x20) return false;
   std::vector<HWND> all;
@@ -431,25 +433,26 @@ bool PressMnemonic(HWND dlg, WCHAR letter) {
   const auto focus = std::find(all.begin(), all.end(), GetFocus());
   const size_t start = focus == all.end() ? all.size() - 1 : static_cast<size_t>(focus - all.begin());
   const WCHAR wanted = Upper(letter);
+  std::vector<HWND> marked;
   for (size_t step = 1; step <= all.size(); ++step) {
     HWND c = all[(start + step) % all.size()];
-    if (!Usable(c) || Upper(MnemonicOf(c)) != wanted) continue;
-    LRESULT code = SendMessageW(c, WM_GETDLGCODE, 0, 0);
-    if (code & DLGC_STATIC) {
-      size_t at = static_cast<size_t>(std::find(all.begin(), all.end(), c) - all.begin());
-      HWND next = nullptr;
-      for (size_t i = at + 1; i < all.size() && !next; ++i)
-        if (Usable(all[i]) && !(SendMessageW(all[i], WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) next = all[i];
-      if (!next) return true;
-      SendMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
-      return true;
-    }
-    SendMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(c), TRUE);
-    if (code & (DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_RADIOBUTTON))
-      SendMessageW(c, BM_CLICK, 0, 0);
+    if (Usable(c) && Upper(MnemonicOf(c)) == wanted) marked.push_back(c);
+  }
+  if (marked.empty()) return false;
+  HWND c = marked.front();
+  const LRESULT code = SendMessageW(c, WM_GETDLGCODE, 0, 0);
+  if (code & DLGC_STATIC) {
+    size_t at = static_cast<size_t>(std::find(all.begin(), all.end(), c) - all.begin());
+    HWND next = nullptr;
+    for (size_t i = at + 1; i < all.size() && !next; ++i)
+      if (Usable(all[i]) && !(SendMessageW(all[i], WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) next = all[i];
+    if (next) SendMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
     return true;
   }
-  return false;
+  SendMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(c), TRUE);
+  if (marked.size() == 1 && (code & (DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_RADIOBUTTON)))
+    SendMessageW(c, BM_CLICK, 0, 0);
+  return true;
 }
 
 LRESULT DefaultDialogMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, const std::shared_ptr<DialogData>& d) {

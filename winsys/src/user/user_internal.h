@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../internal.h"
+#include "winsys/sim_user.h"
 
 namespace winsys::sync {
 struct ThreadRec;
@@ -77,6 +78,9 @@ struct Window {
   std::shared_ptr<ControlData> control;
   std::shared_ptr<DialogData> dialog;
   std::shared_ptr<gdi::WindowSurface> surface;  // a top-level window's own pixels; goes with the window
+  // An owner-drawn control's last drawing of each item (owner_drawn_record.cpp),
+  // by item and field.
+  std::map<std::pair<UINT, bool>, sim::OwnerDrawnItem> ownerDrawn;
 };
 
 struct Table {
@@ -125,6 +129,15 @@ HBRUSH EraseWithControlColor(HWND h, HDC dc, UINT msg);
 // `ctlColor` message, asked right before (the defaults when it sets none).
 // The DC gets its font back afterwards; the colours stay.
 void SendDrawItem(HWND owner, const DRAWITEMSTRUCT& dis, UINT ctlColor);
+// While it lives, the texts drawn on dis.hDC on this thread are the item's
+// drawing; it is kept on the control's window when the scope ends.
+class OwnerDrawnScope {
+ public:
+  explicit OwnerDrawnScope(const DRAWITEMSTRUCT& dis);
+  ~OwnerDrawnScope();
+  OwnerDrawnScope(const OwnerDrawnScope&) = delete;
+  OwnerDrawnScope& operator=(const OwnerDrawnScope&) = delete;
+};
 // The window's client rectangle size (headless windows have no frame).
 RECT ClientRectOf(const Window& w);
 

@@ -1,0 +1,239 @@
+// The dialog manager's keys against how a control got the focus: Enter on a
+// push button, a letter two controls underline, Tab from a combo box's own
+// edit field. Each dialog is built in memory and driven through
+// IsDialogMessageW, as a modeless dialog's loop drives it.
+#include "check.h"
+
+#include <vector>
+
+#include "dialog_template.h"
+
+namespace conf_dialog_keys {
+
+namespace {
+
+using conf::TemplateBuilder;
+
+std::vector<int> g_clicked;  // the ids of the BN_CLICKED the dialog heard, in order
+// A control WM_INITDIALOG gives the focus with WM_NEXTDLGCTL; 0: none, and
+// WM_INITDIALOG asks for the dialog manager's choice; -1: none, and it
+// answers FALSE.
+int g_initFocus;
+
+INT_PTR CALLBACK KeysProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    if (!g_initFocus) return TRUE;
+    if (g_initFocus < 0) return FALSE;
+    SendMessageW(h, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(h, g_initFocus), TRUE);
+    return FALSE;
+  }
+  if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
+    g_clicked.push_back(LOWORD(wp));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+HWND Create(const TemplateBuilder& t) {
+  static std::vector<DWORD> bytes;
+  bytes = t.Build();
+  g_clicked.clear();
+  return CreateDialogIndirectParamW(GetModuleHandleW(nullptr), (LPCDLGTEMPLATEW)bytes.data(), nullptr, KeysProc, 0);
+}
+
+// Every message waiting, through the dialog manager.
+void Pump(HWND dlg) {
+  MSG pending;
+  while (PeekMessageW(&pending, nullptr, 0, 0, PM_REMOVE))
+    if (!IsDialogMessageW(dlg, &pending)) {
+      TranslateMessage(&pending);
+      DispatchMessageW(&pending);
+    }
+}
+
+// A message to the focus as the loop takes it from the queue, through the
+// dialog manager, and what it posted in turn.
+void ToFocus(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG m = {};
+  m.hwnd = GetFocus();
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  if (!IsDialogMessageW(dlg, &m)) DispatchMessageW(&m);
+  Pump(dlg);
+}
+
+// A key pressed; Alt and a letter, as WM_SYSCHAR reaches the loop.
+void Press(HWND dlg, UINT vk) { ToFocus(dlg, WM_KEYDOWN, vk, 1); }
+void AltLetter(HWND dlg, WCHAR letter) { ToFocus(dlg, WM_SYSCHAR, letter, 0x20000001); }
+
+void Click(HWND dlg, HWND control) {
+  PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+  PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  Pump(dlg);
+}
+
+bool ShowsDefault(HWND button) { return (SendMessageW(button, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0; }
+
+std::string Clicked() {
+  std::string out;
+  for (int id : g_clicked) out += std::to_string(id) + " ";
+  return out;
+}
+
+enum { kField = 301, kUp = 302, kDown = 303 };
+
+// A field, two push buttons, the default OK and Cancel; with `buttonFirst`
+// the push buttons come first in the tab order.
+TemplateBuilder MoveDialog(bool buttonFirst) {
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 200, 100, TEXT("Keys"));
+  if (!buttonFirst) t.Item(conf::kEdit, TEXT(""), kField, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 8, 80, 12);
+  t.Item(conf::kButton, TEXT("Move Up"), kUp, BS_PUSHBUTTON | WS_TABSTOP, 100, 8, 50, 14);
+  t.Item(conf::kButton, TEXT("Move Down"), kDown, BS_PUSHBUTTON | WS_TABSTOP, 100, 26, 50, 14);
+  if (buttonFirst) t.Item(conf::kEdit, TEXT(""), kField, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 8, 80, 12);
+  t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 90, 80, 50, 14);
+  t.Item(conf::kButton, TEXT("Cancel"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 144, 80, 50, 14);
+  return t;
+}
+
+}  // namespace
+
+// Enter presses the focused push button only when it shows as the default;
+// otherwise it presses the dialog's default (DM_GETDEFID), whatever button
+// has the focus. The dialog manager's own moves (Tab, WM_NEXTDLGCTL, a
+// click on Windows) make the button it focuses the default; the
+// application's SetFocus does not, nor does it move the border back.
+CONF_TEST(DialogKeys, EnterPressesTheButtonThatShowsAsTheDefault) {
+  enum How {
+    kSetFocus, kTab, kNextCtl, kNextCtlHandle, kClick, kSetFocusAfterTab,
+    kFirstAtCreation, kNextCtlAtInit, kNoneAtInit  // the dialog's first focus
+  };
+  const struct {
+    const char* name;
+    How how;
+    int pressed;      // the button Enter presses
+    int shown;        // the button that shows as the default before Enter
+    const char* id;   // a divergence of Wine's
+  } cases[] = {
+      {"SetFocus", kSetFocus, IDOK, IDOK, nullptr},
+      {"Tab", kTab, kUp, kUp, nullptr},
+      {"WM_NEXTDLGCTL to the next", kNextCtl, kUp, kUp, nullptr},
+      {"WM_NEXTDLGCTL with the handle", kNextCtlHandle, kUp, kUp, nullptr},
+      {"a click", kClick, kUp, kUp, "user_dialogs.click_moves_default"},
+      // Tab showed Move Down as the default; SetFocus then left the border there.
+      {"SetFocus after Tab", kSetFocusAfterTab, IDOK, kDown, nullptr},
+      // The focus a dialog takes at its creation is set as SetFocus sets it.
+      {"the first tab stop at creation", kFirstAtCreation, IDOK, IDOK, nullptr},
+      // None chosen, and FALSE answered: the activation gives it as SetFocus does.
+      {"nothing in WM_INITDIALOG", kNoneAtInit, IDOK, IDOK, nullptr},
+      // WM_INITDIALOG's own choice, answered FALSE, stays as the dialog shows.
+      {"WM_NEXTDLGCTL in WM_INITDIALOG", kNextCtlAtInit, kUp, kUp, nullptr},
+  };
+  for (const auto& c : cases) {
+    g_initFocus = c.how == kNextCtlAtInit ? kUp : c.how == kNoneAtInit ? -1 : 0;
+    HWND dlg = Create(MoveDialog(c.how == kFirstAtCreation || c.how == kNoneAtInit));
+    g_initFocus = 0;
+    CHECK(dlg != nullptr);
+    if (!dlg) continue;
+    HWND field = GetDlgItem(dlg, kField), up = GetDlgItem(dlg, kUp), down = GetDlgItem(dlg, kDown);
+    if (c.how < kFirstAtCreation) SendMessageW(dlg, WM_NEXTDLGCTL, (WPARAM)field, TRUE);
+    switch (c.how) {
+      case kSetFocus: SetFocus(up); break;
+      case kTab: Press(dlg, VK_TAB); break;
+      case kNextCtl: SendMessageW(dlg, WM_NEXTDLGCTL, 0, FALSE); break;
+      case kNextCtlHandle: SendMessageW(dlg, WM_NEXTDLGCTL, (WPARAM)up, TRUE); break;
+      case kClick: Click(dlg, up); break;
+      case kSetFocusAfterTab:
+        Press(dlg, VK_TAB);
+        Press(dlg, VK_TAB);
+        SetFocus(up);
+        break;
+      case kFirstAtCreation: case kNextCtlAtInit: case kNoneAtInit: break;
+    }
+    CHECK(GetFocus() == up);
+    const int shown =
+        ShowsDefault(up) ? kUp : ShowsDefault(down) ? kDown : ShowsDefault(GetDlgItem(dlg, IDOK)) ? IDOK : 0;
+    if (shown != c.shown) printf("    %s: %d shows as the default\n", c.name, shown);
+    CHECK_EQ_AS(c.id, shown, c.shown);
+    g_clicked.clear();
+    Press(dlg, VK_RETURN);
+    if (g_clicked.size() != 1 || g_clicked[0] != c.pressed)
+      printf("    %s: Enter pressed %s\n", c.name, Clicked().c_str());
+    CHECK_EQ_AS(c.id, g_clicked.size(), (size_t)1);
+    CHECK_EQ_AS(c.id, g_clicked.empty() ? 0 : g_clicked[0], c.pressed);
+    DestroyWindow(dlg);
+  }
+}
+
+// A letter two usable controls underline presses neither: each Alt and the
+// letter moves the focus on to the next of them after the focus, round to
+// the first (a label's turn gives the focus to the control after it). A
+// letter one usable control underlines still acts on it (a grey control's
+// letter is no one's).
+CONF_TEST(DialogKeys, ALetterTwoControlsShareOnlyMovesTheFocus) {
+  enum { kEdit = 301, kKeep = 302, kKind = 303, kLabel = 304, kNamed = 305, kNext = 306, kGrey = 307 };
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 200, 120, TEXT("Letters"));
+  t.Item(conf::kEdit, TEXT(""), kEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 8, 80, 12);
+  t.Item(conf::kButton, TEXT("&Keep"), kKeep, BS_AUTOCHECKBOX | WS_TABSTOP, 8, 24, 60, 10);
+  t.Item(conf::kButton, TEXT("&Kind..."), kKind, BS_PUSHBUTTON | WS_TABSTOP, 8, 38, 60, 14);
+  t.Item(conf::kStatic, TEXT("&Name:"), kLabel, SS_LEFT, 8, 56, 40, 8);
+  t.Item(conf::kEdit, TEXT(""), kNamed, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 50, 56, 60, 12);
+  t.Item(conf::kButton, TEXT("&Next"), kNext, BS_PUSHBUTTON | WS_TABSTOP, 8, 72, 60, 14);
+  t.Item(conf::kButton, TEXT("&Go"), kGrey, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 80, 72, 60, 14);
+  t.Item(conf::kButton, TEXT("&Gone"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 120, 100, 40, 14);
+  HWND dlg = Create(t);
+  CHECK(dlg != nullptr);
+  if (!dlg) return;
+  SendMessageW(dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dlg, kEdit), TRUE);
+  const char* shared = "user_dialogs.shared_mnemonic";
+  const struct {
+    WCHAR letter;
+    int focus;
+  } presses[] = {{'k', kKeep}, {'K', kKind}, {'k', kKeep}, {'n', kNamed}, {'n', kNext}, {'n', kNamed}};
+  for (const auto& p : presses) {
+    const int from = GetDlgCtrlID(GetFocus());
+    g_clicked.clear();
+    AltLetter(dlg, p.letter);
+    if (GetDlgCtrlID(GetFocus()) != p.focus || !g_clicked.empty())
+      printf("    Alt+%c from %d: the focus on %d, pressed %s\n", (char)p.letter, from, GetDlgCtrlID(GetFocus()),
+             Clicked().c_str());
+    CHECK_EQ_AS(shared, GetDlgCtrlID(GetFocus()), p.focus);
+    CHECK_AS(shared, g_clicked.empty());
+  }
+  CHECK_EQ_AS(shared, IsDlgButtonChecked(dlg, kKeep), (UINT)BST_UNCHECKED);
+  g_clicked.clear();
+  AltLetter(dlg, 'g');
+  CHECK_EQ(g_clicked.size(), (size_t)1);
+  CHECK_EQ(g_clicked.empty() ? 0 : g_clicked[0], IDOK);
+  CHECK_EQ(GetDlgCtrlID(GetFocus()), IDOK);
+  DestroyWindow(dlg);
+}
+
+// Tab in a combo box's own edit field moves on from the combo box (Shift+Tab
+// back before it): the field stands for its combo box in the tab order. Tab
+// into the combo box gives its field the focus.
+CONF_TEST(DialogKeys, TabFromAComboBoxsFieldLeavesTheComboBox) {
+  enum { kBefore = 301, kCombo = 302, kAfter = 303 };
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 200, 100, TEXT("Fields"));
+  t.Item(conf::kEdit, TEXT(""), kBefore, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 8, 80, 12);
+  t.Item(conf::kComboBox, TEXT(""), kCombo, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 8, 24, 80, 60);
+  t.Item(conf::kEdit, TEXT(""), kAfter, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 44, 80, 12);
+  t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 90, 80, 50, 14);
+  HWND dlg = Create(t);
+  CHECK(dlg != nullptr);
+  if (!dlg) return;
+  HWND combo = GetDlgItem(dlg, kCombo);
+  HWND field = FindWindowExW(combo, nullptr, TEXT("Edit"), nullptr);
+  CHECK(field != nullptr);
+  SendMessageW(dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dlg, kBefore), TRUE);
+  Press(dlg, VK_TAB);
+  CHECK(GetFocus() == field);
+  Press(dlg, VK_TAB);
+  CHECK_EQ(GetDlgCtrlID(GetFocus()), kAfter);
+  SetFocus(field);
+  CHECK(GetNextDlgTabItem(dlg, field, FALSE) == GetDlgItem(dlg, kAfter));
+  CHECK(GetNextDlgTabItem(dlg, field, TRUE) == GetDlgItem(dlg, kBefore));
+  DestroyWindow(dlg);
+}
+
+}  // namespace conf_dialog_keys
