@@ -786,7 +786,9 @@ const std::vector<State>& States() {
       {"preferences", "click 1227", "balance-on", {}, Join({kBalance, kBalanceGroups}), {}},
       {"preferences", "cancel\nselect 1079 1\nclick 1087", "greyscale-adjustment",
        Join({kSaturation, {1317, 3530, 1098, 3594}}), {1094, 1103}, {}},
-      {"preferences", "tab 1", "greyscale-balance", {}, {1227, 1228}, {}, "Magenta"},
+      // In greyscale the balance's channel list offers its one channel: no
+      // choice, so grey with its label, while the balance stays usable.
+      {"preferences", "tab 1", "greyscale-balance", {1228, 2606}, {1227}, {}, "Magenta"},
       // The colour tab's pictures show their settings: each image type its
       // own picture, the colour adjustment's sample its levels plainly.
       {"preferences", "cancel\nselect 1079 0\nselect 1080 0", "image-type-standard", {}, {}, {}, nullptr, 2233},

@@ -95,20 +95,17 @@ TEST(ModelRules, TheScaleFollowsManualScalingOnTheSheet) {
     ADD_FAILURE() << fault;
 }
 
-// Restoring the colour tab's defaults leaves the gradation Normal, and the
-// defaults pass asks to take Fine image quality back with it: declined,
-// nothing changes; taken, the quality is Standard. The walk confirms each
-// answer by the settings OK hands back.
-TEST(ModelRules, TheColourDefaultsAskToTakeTheFineQualityBack) {
+// Restoring the colour tab's defaults leaves the gradation Normal and the
+// Fine image quality another tab shows as it was: the defaults pass, which
+// would take Fine back with the gradation, neither asks nor changes it. The
+// walk's checks (a Defaults touches nothing of another page) run on each step.
+TEST(ModelRules, TheColourDefaultsLeaveAnotherTabsFineQuality) {
   std::vector<tolv_show_sheet::StepNote> notes;
-  for (const std::string& fault : ReplayFindings(
-           "select 1015 1\ntab 2\nanswer 7\nclick 1090\nanswer 6\nclick 1090\nok\n", false, &notes))
+  for (const std::string& fault :
+       ReplayFindings("select 1015 1\ntab 2\nanswer 7\nclick 1090\nclick 1090\nok\n", false, &notes))
     ADD_FAILURE() << fault;
-  std::vector<std::string> answers;
   for (const tolv_show_sheet::StepNote& note : notes)
-    if (note.source == "click 1090" && note.note.find("Image Quality: Standard") != std::string::npos)
-      answers.push_back(note.note.substr(note.note.rfind(' ') + 1));
-  EXPECT_EQ((std::vector<std::string>{"No", "Yes"}), answers) << "asked at each press, declined, then taken";
+    EXPECT_EQ(std::string::npos, note.note.find("Image Quality")) << note.source << ": " << note.note;
 }
 
 }  // namespace

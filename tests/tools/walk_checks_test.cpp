@@ -37,10 +37,13 @@ TEST(WalkChecks, AValueTypedIsKeptOrRefusedByName) {
       {u"148.55", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", "within the field's range"},
       {u"148.55", u"148.6", width.c_str(), nullptr, nullptr},
       {u"148.55", u"5", width.c_str(), u"Custom Width takes one decimal: 90.0 - 297.0 mm.", nullptr},
-      // Rounded to the one decimal the field shows, 297.04 is 297.0, inside
-      // its range; 297.06 is 297.1, beyond it.
-      {u"297.04", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", "within the field's range"},
-      {u"297.06", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", nullptr},
+      // Past an end by less than the field's last decimal is past it: 297.04
+      // is refused rightly though it rounds to 297.0; 296.96 and 297.00 lie
+      // inside.
+      {u"297.04", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", nullptr},
+      {u"296.96", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", "within the field's range"},
+      {u"297.00", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", "within the field's range"},
+      {u"297.04", u"297.0", width.c_str(), nullptr, "outside"},
       // Blanks within or around digits make no number a field must take;
       // its refusal names them, not only a range the digits lie in.
       {u"12 4", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm, written without blanks.", nullptr},

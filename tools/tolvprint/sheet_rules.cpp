@@ -115,6 +115,19 @@ bool Usable(HWND h) {
   return !(ClassOf(h) == u"EDIT" && (GetWindowLongW(h, GWL_STYLE) & ES_READONLY));
 }
 
+// A list the model's rules narrow to the one entry it shows offers no
+// choice, so the sheet greys it with its label: grey is then as right as
+// usable, whatever its choice says.
+bool NarrowedToOne(HWND h) {
+  const std::u16string cls = ClassOf(h);
+  if (cls == u"LISTBOX") return SendMessageW(h, LB_GETCOUNT, 0, 0) <= 1;
+  if (cls == u"COMBOBOX")
+    return (GetWindowLongW(h, GWL_STYLE) & 3) == CBS_DROPDOWNLIST && SendMessageW(h, CB_GETCOUNT, 0, 0) <= 1;
+  if (cls == u"STATIC")
+    if (HWND next = GetWindow(h, GW_HWNDNEXT); next && ClassOf(next) != u"STATIC") return NarrowedToOne(next);
+  return false;
+}
+
 std::string Describe(const Condition& c) {
   switch (c.is) {
     case Is::kChecked: return std::to_string(c.id) + " ticked";
@@ -265,6 +278,7 @@ std::vector<std::string> BrokenRules(const ControlPlace& place, long* checked) {
       HWND h = place.Find(id, true);
       if (!h) continue;
       const bool usable = Usable(h);
+      if (rule.then == Then::kUsableIff && holds && !usable && NarrowedToOne(h)) continue;
       if (rule.then == Then::kUsableIff ? usable != holds : holds && usable)
         broken.push_back(std::string(rule.name) + ": " + std::to_string(id) + " is " + (usable ? "usable" : "grey") +
                          " with " + (holds ? Names(rule.when) : NotNames(rule.when)));

@@ -154,9 +154,10 @@ bool OutsideRange(const std::u16string& label, const std::u16string& typed, bool
   const bool both = LabelRange(label, &low, &high, &decimals) && ReadNumber(typed, &value, &typedDecimals);
   if (ranged) *ranged = both;
   if (!both) return false;
-  const double scale = std::pow(10.0, decimals);
-  const double rounded = (value < 0 ? -1 : 1) * std::floor(std::fabs(value) * scale + 0.5 + 1e-7) / scale;
-  return rounded < low - 1e-9 || rounded > high + 1e-9;
+  // A number past an end is outside even when rounding to the field's
+  // decimals would bring it onto that end ("50.01" for 0.0 - 50.0): the
+  // sheet refuses it rather than take an end the person did not type.
+  return value < low - 1e-9 || value > high + 1e-9;
 }
 
 std::u16string Wide(const std::string& utf8) {
@@ -2406,20 +2407,19 @@ bool NamesField(const std::u16string& label, const std::u16string& text) {
 
 std::string TypedFault(const std::u16string& typed, const std::u16string& shown, const std::u16string& before,
                        const std::u16string& label, const std::vector<std::u16string>& messages) {
-  double low = 0, high = 0, value = 0, shownValue = 0;
-  int rangeDecimals = 0, typedDecimals = 0, shownDecimals = 0;
+  double low = 0, high = 0, value = 0;
+  int rangeDecimals = 0, typedDecimals = 0;
   bool ranged = false;
   const bool outside = OutsideRange(label, typed, &ranged);
   ranged = ranged && LabelRange(label, &low, &high, &rangeDecimals) && ReadNumber(typed, &value, &typedDecimals);
-  const bool shownOutside = ranged && ReadNumber(shown, &shownValue, &shownDecimals) &&
-                            (shownValue < low - 1e-9 || shownValue > high + 1e-9);
   if (messages.empty()) {
     // A text cut to fit is not kept: a field holds what is typed, or refuses it.
     if (!Keeps(typed, shown, std::u16string::npos)) {
       const bool cut = !shown.empty() && shown.size() < typed.size() && typed.compare(0, shown.size(), shown) == 0;
       return std::string(cut ? "was cut to " : "became ") + Quoted(shown) + " without a word";
     }
-    if (outside && shownOutside && shown != before) return "lies outside the field's range and was taken without a word";
+    // Taken as anything, an end of the range or more, it was not refused.
+    if (outside && shown != before) return "lies outside the field's range and was taken without a word";
     return "";
   }
   // Only a refusal that names the field is its.
