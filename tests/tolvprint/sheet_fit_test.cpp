@@ -1412,6 +1412,9 @@ TEST(SheetWalk, TypingNotYetTakenIsNoFault) {
       // Alt and a letter leaving a number refused for its blank: the field
       // shows its last good value again, which is no typing.
       {"preferences", "check\nclick 3855\nselect 1006 8\ntype 3791 12 4\nalt L\n"},
+      // A read-only field (a margin while User Margins is off) takes no
+      // typing: a value past its range typed there was never refused.
+      {"preferences", "check\ntab 1\nclick 1354\ntab 2\ntype 1681 50.01\nkey 9\n"},
       {"preferences", "install stapler\ncheck\nselect 1699 1\nclick 3833\ntype 3374 8.\nclick 3375\nkey 9\n"},
       {"preferences", "check\nclick 3855\nselect 1006 8\ntype 3792 674.0\nkey 9\nclick 3805\ntype 3792 26.54\nkey 9\n"
                       "click 3804\n"},

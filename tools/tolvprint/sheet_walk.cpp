@@ -1209,7 +1209,9 @@ void Walker::Expect(HWND top, const SheetStep& step) {
   }
   if (step.kind == SheetStep::Kind::kType) {
     HWND edit = ControlPlace{{top}}.Find(step.id, true);
-    if (edit && ClassOf(edit) == u"EDIT" && IsWindowEnabled(edit)) {
+    // A read-only field takes no typing: nothing typed there is judged.
+    if (edit && ClassOf(edit) == u"EDIT" && IsWindowEnabled(edit) &&
+        !(GetWindowLongW(edit, GWL_STYLE) & ES_READONLY)) {
       // Typed over before it was left: the earlier value is not looked at,
       // and the last good value is still the one shown before it.
       Typed t;
