@@ -98,6 +98,11 @@ CONF_TEST(Placement, SetWindowPosMovesAChildAmongItsSiblings) {
   CHECK(order() == "0132");
   SetWindowPos(c[3], c[0], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   CHECK(order() == "0312");
+  // After itself, or after a window that is no sibling: it stays.
+  SetWindowPos(c[1], c[1], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  CHECK(order() == "0312");
+  SetWindowPos(c[0], top, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  CHECK(order() == "0312");
   HWND later = CreateWindowExW(0, kPlacementClass, TEXT(""), WS_CHILD, 0, 0, 1, 1, top,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(104)), wc.hInstance, nullptr);
   CHECK(later != nullptr);
