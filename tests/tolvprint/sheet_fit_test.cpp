@@ -1336,6 +1336,17 @@ TEST(SheetWalk, ACancelOfADialogAPickOpenedOnTheWayBackShowsTheStateBeforeThePic
                      "click 3855\nselect 1006 7\nselect 1006 8\nsnap custom\ncancel\nsnap ledger\n", 2);
 }
 
+// The Bypass Tray button asks to set the tray to Bypass and then opens its
+// dialog; a Yes to it is part of the press, so that dialog's Cancel shows
+// the tray from before the question (Auto Tray), whether the button was
+// clicked or pressed by a key.
+TEST(SheetWalk, ACancelOfADialogAQuestionOpenedShowsTheStateBeforeTheQuestion) {
+  const RunFolder folder;
+  const char* const steps[] = {"click 3855\nanswer 6\nclick 2832\ncancel\nclick 2832\nkey 27\n",
+                               "click 3855\nanswer 6\nselect 1016 2\nclick 2832\ncancel\n"};
+  for (const char* s : steps) ReplayFindsNothing(folder, "preferences", "bypass" + std::to_string(s == steps[0]), s);
+}
+
 // What a field shows while a person is still typing is no value the walk's
 // checks judge as taken or refused, each replayed with them:
 // - a blank typed after a number ("297.0 "), refused with the range, is no

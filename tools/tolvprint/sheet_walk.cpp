@@ -1242,7 +1242,11 @@ void Walker::LookBefore(HWND top, const SheetStep& step) {
   }
   HWND focus = GetFocus();
   HWND target = step.kind == K::kKey ? focus : ControlPlace{{top}}.Find(step.id, true);
-  if (step.kind == K::kClick && target && IsPushButton(target) && !IsOkButton(target) && !IsCancelButton(target))
+  // Alt and a push button's letter, or Enter on a focused one, presses it as a click does.
+  if (step.kind == K::kKey && step.index == 1) target = before_.accelerator;
+  else if (step.kind == K::kKey && step.id == VK_RETURN) target = before_.enterButton;
+  if ((step.kind == K::kClick || step.kind == K::kKey) && target && IsPushButton(target) && !IsOkButton(target) &&
+      !IsCancelButton(target))
     before_.look = LookOf(top, false);
   before_.defaults = step.kind == K::kClick && target && IsDefaultsButton(target);
   before_.typing = std::any_of(typed_.begin(), typed_.end(), [&](const Typed& t) { return t.window == top; });
@@ -1803,7 +1807,7 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     under_.pop_back();
     if (options_.device && expect_ != Expect_::kCancel && gone.title == "\"User-Defined Paper Sizes\"")
       cancelled_ = Settings(), formsStored_ = true;
-    if (expect_ == Expect_::kCancel && top == gone.below && outcome.boxes.empty()) {
+    if (expect_ == Expect_::kCancel && top == gone.below && outcome.boxes.empty() && !gone.look.empty()) {
       // An editable combo box's text may be a person's unfinished typing,
       // which the page shows its setting over again.
       std::vector<ControlLook> was = gone.look, now = LookOf(gone.below, false);
@@ -1831,7 +1835,20 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     // Cancel leaves the window under it as it was before the pick.
     HWND below = levels[levels.size() - 2].window;
     const bool picked = step.kind == SheetStep::Kind::kSelect && before_.window == below && !before_.pickLook.empty();
-    under_.push_back({top, below, picked ? before_.pickLook : LookOf(below, false), Title(top)});
+    // So is a dialog a button opened after a question it asked was
+    // answered Yes (set the tray to Bypass, then its dialog): the sheet
+    // takes the answer back at the dialog's Cancel.
+    const bool asked = before_.window == below && !before_.look.empty() &&
+                       std::any_of(outcome.boxes.begin(), outcome.boxes.end(), [](const winsys::sim::MessageBoxCall& b) {
+                         return (b.flags & MB_TYPEMASK) != MB_OK && !DeclinedQuestion(b);
+                       });
+    // (Typing left as the button took the focus is shown as taken, not as
+    // it stood before the step: that window is not compared then.)
+    under_.push_back({top, below,
+                      picked  ? before_.pickLook
+                      : asked ? (before_.typing ? std::vector<ControlLook>() : before_.look)
+                              : LookOf(below, false),
+                      Title(top)});
   }
   // OK closes its window at once, or says why; Cancel closes it.
   if (expect_ == Expect_::kClose) {
