@@ -1635,7 +1635,7 @@ TEST(SheetWalk, AFaultsStepsAreToldEscapedAndKeptAsTyped) {
 // dialog, and once the sheet closed (the sheet opened again pictures it).
 TEST(SheetWalk, AFaultIsToldWithStepsThatShowItAgain) {
   const RunFolder folder;
-  for (const char* trial : {"click 3855", "closed"}) {
+  for (const char* trial : {"click 1003", "closed"}) {
     const fs::path out = fs::path(folder.root) / "walk", replay = fs::path(folder.root) / "replay";
     setenv("TOLVPRINT_WALK_TRIAL_FAULT", trial, 1);
     const SheetRun run = RunSheet(folder.root, "preferences", out, "", " --walk 60 --seed 7");
