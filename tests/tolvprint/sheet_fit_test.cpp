@@ -1390,6 +1390,17 @@ TEST(SheetWalk, ACancelOfADialogAPickOpenedOnTheWayBackShowsTheStateBeforeThePic
                      "click 3855\nselect 1006 7\nselect 1006 8\nsnap custom\ncancel\nsnap ledger\n", 2);
 }
 
+// The Bypass Tray button asks to set the tray to Bypass and then opens its
+// dialog; a Yes to it is part of the press, so that dialog's Cancel shows
+// the tray from before the question (Auto Tray), whether the button was
+// clicked or pressed by a key.
+TEST(SheetWalk, ACancelOfADialogAQuestionOpenedShowsTheStateBeforeTheQuestion) {
+  const RunFolder folder;
+  const char* const steps[] = {"click 3855\nanswer 6\nclick 2832\ncancel\nclick 2832\nkey 27\n",
+                               "click 3855\nanswer 6\nselect 1016 2\nclick 2832\ncancel\n"};
+  for (const char* s : steps) ReplayFindsNothing(folder, "preferences", "bypass" + std::to_string(s == steps[0]), s);
+}
+
 // What a field shows while a person is still typing is no value the walk's
 // checks judge as taken or refused, each replayed with them:
 // - a blank typed after a number ("297.0 "), refused with the range, is no
@@ -1683,7 +1694,7 @@ TEST(SheetWalk, AFaultsStepsAreToldEscapedAndKeptAsTyped) {
 // dialog, and once the sheet closed (the sheet opened again pictures it).
 TEST(SheetWalk, AFaultIsToldWithStepsThatShowItAgain) {
   const RunFolder folder;
-  for (const char* trial : {"click 3855", "closed"}) {
+  for (const char* trial : {"click 1003", "closed"}) {
     const fs::path out = fs::path(folder.root) / "walk", replay = fs::path(folder.root) / "replay";
     setenv("TOLVPRINT_WALK_TRIAL_FAULT", trial, 1);
     const SheetRun run = RunSheet(folder.root, "preferences", out, "", " --walk 60 --seed 3");

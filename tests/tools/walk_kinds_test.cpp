@@ -309,4 +309,45 @@ TEST(WalkChecks, AnAcceleratorActsOnItsControl) {
   DestroyWindow(window);
 }
 
+// A push button pressed does what its text names: OK, Cancel and Close
+// close their window, "Name..." opens a dialog; a box says why not.
+TEST(WalkChecks, APressDoesWhatItsButtonNames) {
+  const struct {
+    const char16_t* text;
+    bool closed, opened, boxes, fault;
+  } cases[] = {
+      {u"&Special Pages...", false, true, false, false},  {u"&Special Pages...", false, false, false, true},
+      {u"&Special Pages...", false, false, true, false},  {u"OK", true, false, false, false},
+      {u"&Cancel", false, false, false, true},            {u"OK", false, false, true, false},
+      {u"Move &Up", false, false, false, false},          {u"..", false, false, false, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.fault, !PressFault(c.text, c.closed, c.opened, c.boxes).empty())
+        << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) << " " << c.closed << c.opened
+        << c.boxes;
+}
+
+// The summary names the layout for pages per sheet other than 1 or a
+// booklet, else the scale; a setting not read judges nothing.
+TEST(WalkChecks, TheSummaryNamesTheLayoutOrTheScaleByTheSettings) {
+  const struct {
+    int32_t pages, layout;
+    const char16_t* summary;
+    bool fault;
+  } cases[] = {
+      {1, 0, u"Letter, 100%", false},         {1, 0, u"Letter, Scaled to Fit", true},
+      {2, 0, u"Letter, Scaled to Fit", false}, {2, 0, u"Letter, 100%", true},
+      {1, 2, u"Letter, 100%", true},          {1, 2, u"Letter > A3, Scaled to Fit", false},
+      {1, 0, u"Letter > A3, 71%", false},      {1, 0, u"Letter 100%", true},
+      {-1, 0, u"Letter, Scaled to Fit", false},
+  };
+  for (const auto& c : cases) {
+    const std::string fault = SummaryTailFault(c.summary, [&](uint16_t id, int32_t* v) {
+      *v = id == 295 ? c.pages : c.layout;
+      return c.pages >= 0;
+    });
+    EXPECT_EQ(c.fault, !fault.empty()) << c.pages << " " << c.layout << " " << fault;
+  }
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include <commctrl.h>
 #include <prsht.h>
 #include <winsys/sim.h>
+#include <winsys/sim_commdlg.h>
+#include <winsys/sim_driver_ui.h>
 
 #include "core/item_engine.h"
 #include "core/settings_model.h"
@@ -15,7 +17,9 @@
 #include "tools/tolvprint/summary_check.h"
 #include "tools/tolvprint/walk_kinds.h"
 #include "tools/tolvprint/walk_owner_drawn.h"
+#include "core/sheet_state.h"
 #include "ui/sheet/page_framework.h"
+#include "ui/sheet/sheet_context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -255,6 +259,7 @@ bool ShowsItsChoice(const ControlLook& list) {
 constexpr int kFavoritesBox = 1013;
 constexpr int kFavoritesTexts[] = {1698, 1700};
 constexpr int kFavoritesRows = 1707;  // the manage dialog's list of favorites
+constexpr int kSummaryLabel = 3838;  // the main dialogs' summary of the paper and its layout or scale
 constexpr int kFavoriteName = 1705;   // and the name of the one chosen there
 constexpr uint16_t kSelectedFavorite = 442;  // the setting: the chosen favorite's place in the box
 const std::u16string kLastUsedFavorite = u"Last Used";  // the model's favorite the sheet's OK rewrites
@@ -591,6 +596,9 @@ class Walker {
     std::u16string sheetTitle;
     HWND accelerator = nullptr;  // the control Alt and a letter acts on, and whether it was checked
     bool acceleratorChecked = false;
+    HWND pressed = nullptr;  // a push button the step presses (a click, Alt and its letter), and its text
+    std::u16string pressedText;
+    size_t fileDialogs = 0, shellCalls = 0;  // the file dialogs and the pages shown by the shell before it
     std::string manageFavorite;  // the favorite the box named as Manage Favorites opened, OK pressed there
     bool manageOk = false;
   } before_;
@@ -1192,6 +1200,10 @@ void Walker::Expect(HWND top, const SheetStep& step) {
   if (step.kind == SheetStep::Kind::kOk) expect_ = Expect_::kClose;
   if (step.kind == SheetStep::Kind::kCancel) expect_ = Expect_::kCancel;
   if (step.kind == SheetStep::Kind::kKey && step.id == VK_ESCAPE) expect_ = Expect_::kCancel;
+  // Alt and the letter of OK or Cancel presses it.
+  if (step.kind == SheetStep::Kind::kKey && step.index == 1 && top)
+    if (HWND button = walk_check::AcceleratorTarget(top, static_cast<char16_t>(step.id)); button && IsPushButton(button))
+      expect_ = IsOkButton(button) ? Expect_::kClose : IsCancelButton(button) ? Expect_::kCancel : expect_;
   if (step.kind == SheetStep::Kind::kKey && step.id == VK_RETURN) {
     // Enter on the OK button, or elsewhere in a window whose default is OK.
     HWND focus = GetFocus();
@@ -1251,7 +1263,11 @@ void Walker::LookBefore(HWND top, const SheetStep& step) {
   }
   HWND focus = GetFocus();
   HWND target = step.kind == K::kKey ? focus : ControlPlace{{top}}.Find(step.id, true);
-  if (step.kind == K::kClick && target && IsPushButton(target) && !IsOkButton(target) && !IsCancelButton(target))
+  // Alt and a push button's letter, or Enter on a focused one, presses it as a click does.
+  if (step.kind == K::kKey && step.index == 1) target = before_.accelerator;
+  else if (step.kind == K::kKey && step.id == VK_RETURN) target = before_.enterButton;
+  if ((step.kind == K::kClick || step.kind == K::kKey) && target && IsPushButton(target) && !IsOkButton(target) &&
+      !IsCancelButton(target))
     before_.look = LookOf(top, false);
   before_.defaults = step.kind == K::kClick && target && IsDefaultsButton(target);
   before_.typing = std::any_of(typed_.begin(), typed_.end(), [&](const Typed& t) { return t.window == top; });
@@ -1549,6 +1565,15 @@ void Walker::LookBeforeKinds(HWND top, const SheetStep& step) {
     before_.accelerator = walk_check::AcceleratorTarget(top, static_cast<char16_t>(step.id));
     before_.acceleratorChecked =
         before_.accelerator && SendMessageW(before_.accelerator, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    if (before_.accelerator && IsPushButton(before_.accelerator)) before_.pressed = before_.accelerator;
+  }
+  if (step.kind == K::kClick && top)
+    if (HWND button = ControlPlace{{top}}.Find(step.id, true); button && IsPushButton(button) && IsWindowEnabled(button))
+      before_.pressed = button;
+  if (before_.pressed) {
+    before_.pressedText = WindowText(before_.pressed);
+    before_.fileDialogs = winsys::sim::FileDialogCalls().size();
+    before_.shellCalls = winsys::sim::ShellExecuteLog().size();
   }
   if (step.kind == K::kKey && step.id == VK_RETURN && focus && IsPushButton(focus) && IsWindowEnabled(focus) &&
       (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
@@ -1614,6 +1639,19 @@ void Walker::CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outc
     if (const std::string fault = walk_check::AcceleratorFault(before_.accelerator, before_.acceleratorChecked, GetFocus());
         !fault.empty())
       Find("in " + Title(top) + ", Alt+" + std::string(1, static_cast<char>(step.id)) + " (\"" + step.source + "\") " + fault);
+  // A push button pressed, by a click or by Alt and its letter, does what
+  // its text names.
+  if (before_.pressed && !outcome.stopped) {
+    // A file dialog (Import..., Export...) or a page the shell shows (Web
+    // Page...) is the window such a button opens too.
+    const bool opened = (top && levels.size() > before_.depth) ||
+                        winsys::sim::FileDialogCalls().size() > before_.fileDialogs ||
+                        winsys::sim::ShellExecuteLog().size() > before_.shellCalls;
+    if (const std::string fault = walk_check::PressFault(before_.pressedText, levels.size() < before_.depth || !top,
+                                                         opened, !outcome.boxes.empty());
+        !fault.empty())
+      Find("in " + before_.windowTitle + ", \"" + step.source + "\" " + fault);
+  }
   if (before_.tabFrom && sameWindow && outcome.boxes.empty() && levels.size() == before_.depth)
     if (const std::string fault = walk_check::TabFault(top, before_.tabFrom, GetFocus()); !fault.empty())
       Find("in " + Title(top) + ", " + fault);
@@ -1627,6 +1665,21 @@ void Walker::CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outc
       // before the pick, not as the pick left it.
       under_.back().look = before_.pickLook;
     }
+  }
+  // The summary label of the window on top, against the sheet's working
+  // settings its page reads (the label is written from them as its window
+  // shows and after each change on it).
+  if (HWND label = top && !options_.device ? ControlPlace{{top}}.Find(kSummaryLabel, true) : nullptr;
+      label && ClassOf(label) == u"STATIC") {
+    SheetContext* context = dlg_GetSheetContext(GetParent(label));
+    SettingsBuffer* settings = context ? context->working.settings : nullptr;
+    DeviceBuffer* device = context ? context->working.device : nullptr;
+    const std::string fault = walk_check::SummaryTailFault(WindowText(label), [&](uint16_t id, int32_t* v) {
+      return settings && device && ddm_GetIntValue(id, settings, device, v);
+    });
+    ++figures_->ruleChecks;
+    if (!fault.empty())
+      Find("after \"" + step.source + "\" the summary " + std::to_string(kSummaryLabel) + " of " + Title(top) + " " + fault);
   }
   if (top && ControlPlace{{top}}.Find(kFavoritesRows, true))
     if (const std::string fault = walk_check::ManageButtonsFault(top, Presets()); !fault.empty())
@@ -1828,7 +1881,7 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     under_.pop_back();
     if (options_.device && expect_ != Expect_::kCancel && gone.title == "\"User-Defined Paper Sizes\"")
       cancelled_ = Settings(), formsStored_ = true;
-    if (expect_ == Expect_::kCancel && top == gone.below && outcome.boxes.empty()) {
+    if (expect_ == Expect_::kCancel && top == gone.below && outcome.boxes.empty() && !gone.look.empty()) {
       // An editable combo box's text may be a person's unfinished typing,
       // which the page shows its setting over again.
       std::vector<ControlLook> was = gone.look, now = LookOf(gone.below, false);
@@ -1856,7 +1909,20 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     // Cancel leaves the window under it as it was before the pick.
     HWND below = levels[levels.size() - 2].window;
     const bool picked = step.kind == SheetStep::Kind::kSelect && before_.window == below && !before_.pickLook.empty();
-    under_.push_back({top, below, picked ? before_.pickLook : LookOf(below, false), Title(top)});
+    // So is a dialog a button opened after a question it asked was
+    // answered Yes (set the tray to Bypass, then its dialog): the sheet
+    // takes the answer back at the dialog's Cancel.
+    const bool asked = before_.window == below && !before_.look.empty() &&
+                       std::any_of(outcome.boxes.begin(), outcome.boxes.end(), [](const winsys::sim::MessageBoxCall& b) {
+                         return (b.flags & MB_TYPEMASK) != MB_OK && !DeclinedQuestion(b);
+                       });
+    // (Typing left as the button took the focus is shown as taken, not as
+    // it stood before the step: that window is not compared then.)
+    under_.push_back({top, below,
+                      picked  ? before_.pickLook
+                      : asked ? (before_.typing ? std::vector<ControlLook>() : before_.look)
+                              : LookOf(below, false),
+                      Title(top)});
   }
   // OK closes its window at once, or says why; Cancel closes it.
   if (expect_ == Expect_::kClose) {

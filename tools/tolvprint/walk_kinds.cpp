@@ -244,6 +244,62 @@ std::string AcceleratorFault(HWND acting, bool wasChecked, HWND focus) {
   return "";
 }
 
+namespace {
+
+// When the summary names the layout instead of the scale: a setting's value
+// is (or is not) the one given.
+struct LayoutRow {
+  uint16_t setting;
+  int32_t value;
+  bool whenEqual;
+  const char* says;
+};
+constexpr LayoutRow kLayoutRows[] = {
+    {295, 1, false, "Pages per Sheet is not 1"},
+    {321, 2, true, "the layout is Booklet"},
+};
+
+// Whether a summary ends with a scale: ", " then digits and "%".
+bool EndsWithScale(const std::u16string& text) {
+  if (text.size() < 4 || text.back() != u'%') return false;
+  size_t i = text.size() - 1;
+  while (i > 0 && text[i - 1] >= u'0' && text[i - 1] <= u'9') --i;
+  return i < text.size() - 1 && i >= 2 && text.compare(i - 2, 2, u", ") == 0;
+}
+
+}  // namespace
+
+std::string SummaryTailFault(const std::u16string& summary, const std::function<bool(uint16_t, int32_t*)>& value) {
+  if (summary.empty()) return "";
+  const char* layout = nullptr;
+  for (const LayoutRow& row : kLayoutRows) {
+    int32_t v = 0;
+    if (!value(row.setting, &v)) return "";
+    if (!layout && (v == row.value) == row.whenEqual) layout = row.says;
+  }
+  const bool scale = EndsWithScale(summary);
+  if (layout && scale) return "names a scale while " + std::string(layout) + ": " + Quote(summary);
+  if (!layout && !scale) return "names no scale while Pages per Sheet is 1 and the layout is no booklet: " + Quote(summary);
+  return "";
+}
+
+std::string PressFault(const std::u16string& buttonText, bool closed, bool opened, bool boxes) {
+  // A message box (a question declined, a refusal) says why the press did
+  // not do what the button names.
+  if (boxes) return "";
+  std::u16string plain;
+  for (char16_t c : buttonText)
+    if (c != u'&') plain += c;
+  const std::u16string lower = Lowered(plain);
+  if ((lower == u"ok" || lower == u"cancel" || lower == u"close") && !closed)
+    return "did not close its window, as " + Quote(plain) + " does";
+  // "Name..." opens a dialog, as a click does (its title may name what it
+  // holds in the current state: Job Type Details opens "Delayed Print").
+  if (plain.size() > 3 && plain.compare(plain.size() - 3, 3, u"...") == 0 && !opened)
+    return "opened no dialog, as " + Quote(plain) + " does";
+  return "";
+}
+
 std::string EnterOnButtonFault(const std::u16string& buttonText, bool closed, bool opened, bool boxes) {
   std::u16string plain;
   for (char16_t c : buttonText)

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -50,9 +51,15 @@ std::u16string MarkedText(HWND h);
 HWND AcceleratorTarget(HWND window, char16_t letter);
 // Alt and the letter of `acting` was pressed: a check box is toggled (it
 // showed `wasChecked`), a radio button is on, and a control a label names
-// has the focus (a combo box's field stands for it). Push buttons are left
-// alone (what pressing does is theirs).
+// has the focus (a combo box's field stands for it). A push button's press
+// is PressFault's.
 std::string AcceleratorFault(HWND acting, bool wasChecked, HWND focus);
+
+// A push button (its text `buttonText`) pressed by a click, or by Alt and
+// its letter as a click does: OK, Cancel or Close closed its window
+// (`closed`), a button "Name..." opened a window (`opened`: a dialog over its
+// own, a file dialog, a page the shell shows); a message box says why not.
+std::string PressFault(const std::u16string& buttonText, bool closed, bool opened, bool boxes);
 
 // Enter pressed on a focused push button that shows as the default (its
 // text before the step): the button is pressed, not the window's default,
@@ -65,6 +72,13 @@ std::string EnterOnButtonFault(const std::u16string& buttonText, bool closed, bo
 // dialog manager (SetFocus) would have Enter press another button than the
 // one a person sees focused.
 std::string FocusedButtonFault(HWND focus);
+
+// The summary label's last part by the sheet's working settings, from one
+// table: the layout text while a row of it holds (Pages per Sheet other
+// than 1, the Booklet layout), otherwise the scale (", 100%"). `value`
+// reads a setting of the working settings; one not read leaves the summary
+// unjudged.
+std::string SummaryTailFault(const std::u16string& summary, const std::function<bool(uint16_t, int32_t*)>& value);
 
 // A message box that refuses what was typed into the field labelled `label`
 // (`limit` characters at most, 0 when not known): its caption is its
