@@ -1697,7 +1697,7 @@ TEST(SheetWalk, AFaultIsToldWithStepsThatShowItAgain) {
   for (const char* trial : {"click 1003", "closed"}) {
     const fs::path out = fs::path(folder.root) / "walk", replay = fs::path(folder.root) / "replay";
     setenv("TOLVPRINT_WALK_TRIAL_FAULT", trial, 1);
-    const SheetRun run = RunSheet(folder.root, "preferences", out, "", " --walk 60 --seed 3");
+    const SheetRun run = RunSheet(folder.root, "preferences", out, "", " --walk 60 --seed 7");
     EXPECT_EQ(1 << 8, run.code) << run.log;
     EXPECT_NE(std::string::npos, run.log.find(std::string("fault 1: a trial fault at \"") + (trial[0] == 'c' && trial[1] == 'l' && trial[2] == 'i' ? trial : "")))
         << run.log;
