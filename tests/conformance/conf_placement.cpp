@@ -20,14 +20,21 @@ WINDOWPLACEMENT PlacementOf(HWND h, BOOL* ok) {
   return p;
 }
 
-}  // namespace
-
-CONF_TEST(Placement, ChildAndTopLevelPositions) {
+// The tests' one window class (registered again: a second call fails and
+// leaves the first).
+WNDCLASSW RegisterPlainClass() {
   WNDCLASSW wc = {};
   wc.lpfnWndProc = PlainProc;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = kPlacementClass;
   RegisterClassW(&wc);
+  return wc;
+}
+
+}  // namespace
+
+CONF_TEST(Placement, ChildAndTopLevelPositions) {
+  const WNDCLASSW wc = RegisterPlainClass();
   // No borders or caption: client and window rectangles coincide.
   HWND top = CreateWindowExW(0, kPlacementClass, TEXT("top"), WS_POPUP, 50, 60, 300, 200, nullptr, nullptr,
                              wc.hInstance, nullptr);
@@ -71,11 +78,7 @@ CONF_TEST(Placement, ChildAndTopLevelPositions) {
 // a sibling's handle puts it right after that sibling, SWP_NOZORDER moves
 // nothing.
 CONF_TEST(Placement, SetWindowPosMovesAChildAmongItsSiblings) {
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = PlainProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = kPlacementClass;
-  RegisterClassW(&wc);
+  const WNDCLASSW wc = RegisterPlainClass();
   HWND top = CreateWindowExW(0, kPlacementClass, TEXT("top"), WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
                              wc.hInstance, nullptr);
   CHECK(top != nullptr);
