@@ -612,6 +612,9 @@ class Walker {
   // the way back to the margins taken again, and the opening ended with the
   // same-state check. marginsPath_ is the way (the steps from the sheet).
   bool SteerToOtherOrientation(HWND top, SheetStep* step);
+  // Pages per Sheet other than 1 picked on the sheet, then Poster and
+  // Booklet opened: its summary then names the layout, not the scale.
+  bool SteerToLayoutSummary(HWND top, SheetStep* step);
   bool marginsTyped_ = false;  // the margins sequence ended an opening: its next compares it
   std::vector<std::string> marginsPath_;
   int orientationTries_ = 0;  // steps left to reach the orientation list (0: not steering)
@@ -802,6 +805,7 @@ std::u16string Walker::TypedValue(HWND edit) {
 bool Walker::RandomStep(HWND top, SheetStep* step) {
   if (SteerToOtherOrientation(top, step)) return true;
   if (SteerToMargins(top, step)) return true;
+  if (SteerToLayoutSummary(top, step)) return true;
   struct Option {
     std::string line;
     double weight;
@@ -1502,6 +1506,22 @@ bool Walker::SteerToOtherOrientation(HWND top, SheetStep* step) {
   compareSoon_ = true;
   left_ = std::min<long>(left_, static_cast<long>(macro_.size()));
   return Make("select " + std::to_string(kOrientationList) + " " + std::to_string(now == 0 ? 1 : 0), step);
+}
+
+bool Walker::SteerToLayoutSummary(HWND top, SheetStep* step) {
+  constexpr int kPagesPerSheet = 1351, kPosterAndBooklet = 1352;
+  if (options_.device || session_->Levels().size() != 1 || !Chance(0.05)) return false;
+  HWND list = ControlPlace{{top}}.Find(kPagesPerSheet, true);
+  HWND button = ControlPlace{{top}}.Find(kPosterAndBooklet, true);
+  if (!list || !button || !IsWindowVisible(list) || !IsWindowEnabled(list) || !IsWindowEnabled(button)) return false;
+  const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+  if (count < 2) return false;
+  const LRESULT now = SendMessageW(list, CB_GETCURSEL, 0, 0);
+  LRESULT pick = static_cast<LRESULT>(Pick(static_cast<size_t>(count - 1)));
+  if (pick >= now) ++pick;
+  macro_.push_back("click " + std::to_string(kPosterAndBooklet));
+  left_ = std::max<long>(left_, 2);
+  return Make("select " + std::to_string(kPagesPerSheet) + " " + std::to_string(pick), step);
 }
 
 bool Walker::SteerToMargins(HWND top, SheetStep* step) {
