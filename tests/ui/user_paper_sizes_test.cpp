@@ -42,6 +42,17 @@ TEST(UserPaperSizesText, LengthsParseInTheirUnitAndRefuseWhatDoesNotFit) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(cpsz_ParseLengthWith(c.text, c.unit, '.'), c.expected) << Narrow(c.text);
+  // Whether the text was more or less than the value its rounding answers.
+  const struct {
+    const char16_t* text;
+    int unit;
+    int past;
+  } pasts[] = {{u"8.505", CPSZ_INCH, -1}, {u"210.549", CPSZ_MM, 1}, {u"210.50", CPSZ_MM, 0}, {u"8.5", CPSZ_INCH, 0}};
+  for (const auto& c : pasts) {
+    int past = 7;
+    cpsz_ParseLengthWith(c.text, c.unit, '.', &past);
+    EXPECT_EQ(past, c.past) << Narrow(c.text);
+  }
   EXPECT_EQ(cpsz_ParseLengthWith(u"8,5", CPSZ_INCH, ','), 850) << "the pages' separator";
   EXPECT_EQ(cpsz_ParseLengthWith(u"8.5", CPSZ_INCH, ','), -1);
 }
@@ -589,6 +600,11 @@ TEST_F(UserSizesDialogTest, AnInvalidOrCrossedSizeWarnsAndIsNotTaken) {
       {u"80", u"297", u"must be within", u"210.0"},
       {u"12 4", u"297", u"Width must be within 90.0 - 297.0 mm, written without blanks.", u"210.0"},
       {u"250.1", u"250", u"width must not be more than the length", u"210.0"},
+      // Past an end by less than the field's decimal: refused with the
+      // range, not taken as the end; rounded onto it from inside, taken.
+      {u"89.95", u"297", u"Width must be within 90.0 - 297.0 mm.", u"210.0"},
+      {u"297.01", u"297", u"Width must be within 90.0 - 297.0 mm.", u"210.0"},
+      {u"89.96", u"297", nullptr, u"90.0"},
       {u"297", u"297", nullptr, u"297.0"},
   };
   for (const Case& c : cases) {

@@ -319,13 +319,16 @@ int Commit(HWND dialog, PaperSlotEntry* first, const SheetState* state, int comp
   GetDlgItemTextW(dialog, width ? IDC_WIDTH : IDC_LENGTH, text, kTypedChars + 1);
   const int unit = first->unit;
   const Limits l = DisplayLimits(slot, unit, state);
-  const int v = cpsz_ParseLength(text, unit);
+  int past = 0;
+  const int v = cpsz_ParseLength(text, unit, &past);
+  // A number past an end is refused though rounding brings it onto the end.
+  const auto beyond = [&](int low, int high) { return v < low || v > high || (v == low && past < 0) || (v == high && past > 0); };
   if (width) {
-    if (v < 0 || v < l.minWidth || v > l.maxWidth) return FIT_RANGE;
+    if (v < 0 || beyond(l.minWidth, l.maxWidth)) return FIT_RANGE;
     const int otherSide = ToDisplay(slot->length, unit);
     if (otherSide >= l.minLength && otherSide <= l.maxLength && otherSide < v) return FIT_WIDTH_ABOVE_LENGTH;
   } else {
-    if (v < 0 || v < l.minLength || v > l.maxLength) return FIT_RANGE;
+    if (v < 0 || beyond(l.minLength, l.maxLength)) return FIT_RANGE;
     const int otherSide = ToDisplay(slot->width, unit);
     if (otherSide >= l.minWidth && otherSide <= l.maxWidth && otherSide > v) return FIT_LENGTH_BELOW_WIDTH;
   }
@@ -852,7 +855,8 @@ const HandlerOverride kOverrides[] = {{OnInitDialog, SLOT_INITDIALOG}, {OnComman
 
 }  // namespace
 
-int cpsz_ParseLengthWith(const WCHAR* text, int unit, WCHAR separator) {
+int cpsz_ParseLengthWith(const WCHAR* text, int unit, WCHAR separator, int* past) {
+  if (past) *past = 0;
   if (!text || !separator) return -1;
   const WCHAR* dot = nullptr;
   for (const WCHAR* p = text; *p; ++p)
@@ -865,6 +869,7 @@ int cpsz_ParseLengthWith(const WCHAR* text, int unit, WCHAR separator) {
   // the other length fields take them.
   int fraction[2] = {0, 0};
   int roundUp = 0;
+  bool dropped = false;  // a digit other than 0 past those the field shows
   if (dot) {
     const WCHAR* f = dot + 1;
     for (int n = 0; f[n]; ++n) {
@@ -873,8 +878,10 @@ int cpsz_ParseLengthWith(const WCHAR* text, int unit, WCHAR separator) {
         fraction[n] = f[n] - '0';
       else if (n == maxDigits)
         roundUp = f[n] >= '5' ? 1 : 0;
+      if (n >= maxDigits && f[n] != '0') dropped = true;
     }
   }
+  if (past) *past = roundUp ? -1 : dropped ? 1 : 0;
   const WCHAR* end = dot ? dot : text + lstrlenW(text);
   const int64_t scale = unit == CPSZ_INCH ? 100 : 10;
   int64_t whole = 0;
@@ -889,7 +896,9 @@ int cpsz_ParseLengthWith(const WCHAR* text, int unit, WCHAR separator) {
   return v > 0x7FFFFFFF ? -1 : static_cast<int>(v);
 }
 
-int cpsz_ParseLength(const WCHAR* text, int unit) { return cpsz_ParseLengthWith(text, unit, Separator()); }
+int cpsz_ParseLength(const WCHAR* text, int unit, int* past) {
+  return cpsz_ParseLengthWith(text, unit, Separator(), past);
+}
 
 void cpsz_FormatLengthWith(int value, int unit, WCHAR separator, WCHAR* out) {
   if (!out) return;
