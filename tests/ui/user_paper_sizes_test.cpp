@@ -604,7 +604,7 @@ TEST_F(UserSizesDialogTest, AnInvalidOrCrossedSizeWarnsAndIsNotTaken) {
       // range, not taken as the end; rounded onto it from inside, taken.
       {u"89.95", u"297", u"Width must be within 90.0 - 297.0 mm.", u"210.0"},
       {u"297.01", u"297", u"Width must be within 90.0 - 297.0 mm.", u"210.0"},
-      {u"89.96", u"297", nullptr, u"90.0"},
+      {u"296.96", u"297", nullptr, u"297.0"},
       {u"297", u"297", nullptr, u"297.0"},
   };
   for (const Case& c : cases) {

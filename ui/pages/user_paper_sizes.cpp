@@ -322,7 +322,9 @@ int Commit(HWND dialog, PaperSlotEntry* first, const SheetState* state, int comp
   int past = 0;
   const int v = cpsz_ParseLength(text, unit, &past);
   // A number past an end is refused though rounding brings it onto the end.
-  const auto beyond = [&](int low, int high) { return v < low || v > high || (v == low && past < 0) || (v == high && past > 0); };
+  const auto beyond = [&](int low, int high) {
+    return v < low || v > high || (v == low && past < 0) || (v == high && past > 0);
+  };
   if (width) {
     if (v < 0 || beyond(l.minWidth, l.maxWidth)) return FIT_RANGE;
     const int otherSide = ToDisplay(slot->length, unit);
