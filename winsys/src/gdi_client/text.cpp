@@ -475,8 +475,10 @@ bool DeviceRectOf(const DcState& s, const RECT& r, RECTL* out) {
 // Notes a text drawn into an owner-drawn item (internal.h): the box its
 // characters take as the DC's text alignment places them, in logical units.
 void NoteOwnerDrawn(HDC hdc, int x, int y, const RECT* clip, const WCHAR* text, UINT count, const INT* dx) {
+  // A text whose extent cannot be measured is noted all the same, with an
+  // empty box at its place: the record still says what was drawn.
   SIZE size{};
-  if (!GetTextExtentPoint32W(hdc, text, static_cast<int>(count), &size)) return;
+  if (!GetTextExtentPoint32W(hdc, text, static_cast<int>(count), &size)) size = SIZE{};
   if (dx) {
     int64_t width = 0;
     for (UINT i = 0; i < count; ++i) width += dx[i];
