@@ -414,20 +414,24 @@ int Restore(MessageContext* context, const ControlRecord* record, const NumberEd
   return focus ? EDIT_REFUSED : EDIT_ACCEPTED;
 }
 
-// Whether a text edit holds its setting's stored text as the field shows it
-// (decoded for a protected string): a text a person did not change.
-bool HoldsStoredText(const ItemValue* item, const NumberEditInfo* info, const WCHAR* typed) {
-  if (!item || item->type != DDMTYPE_STRING || !typed) return false;
+// A string setting's text as its field shows it, decoded for a protected
+// string (a new buffer for GlobalFree; null when none could be made).
+WCHAR* ShownStoredText(const ItemValue* item, const NumberEditInfo* info) {
   const WCHAR* stored = nullptr;
   std::memcpy(&stored, item->cell, sizeof stored);
-  if (!stored) stored = TEXT("");
   WCHAR* decoded = nullptr;
-  if ((info->flags & EDIT_PROTECTED) && *stored && scr_ConvertString(2, stored, &decoded)) {
-    const bool same = lstrcmpW(decoded, typed) == 0;
-    GlobalFree(decoded);
-    return same;
-  }
-  return lstrcmpW(stored, typed) == 0;
+  if ((info->flags & EDIT_PROTECTED) && stored && *stored && scr_ConvertString(2, stored, &decoded)) return decoded;
+  return Copy(stored);
+}
+
+// Whether a text edit holds its setting's stored text as the field shows it:
+// a text a person did not change.
+bool HoldsStoredText(const ItemValue* item, const NumberEditInfo* info, const WCHAR* typed) {
+  if (!item || item->type != DDMTYPE_STRING || !typed) return false;
+  WCHAR* shown = ShownStoredText(item, info);
+  const bool same = shown && lstrcmpW(shown, typed) == 0;
+  if (shown) GlobalFree(shown);
+  return same;
 }
 
 // The live-commit text as it is stored: scrambled for protected strings.
@@ -575,15 +579,9 @@ int ctl_ShowNumberEdit(MessageContext* context, const ControlRecord* record, con
   if (!control || !item) return 0;
   WCHAR* text = nullptr;
   if (item->type == DDMTYPE_STRING) {
-    const WCHAR* stored = nullptr;
-    std::memcpy(&stored, item->cell, sizeof stored);
-    WCHAR* decoded = nullptr;
-    if ((info->flags & EDIT_PROTECTED) && stored && *stored && scr_ConvertString(2, stored, &decoded)) {
-      SetWindowTextW(control, decoded);
-      GlobalFree(decoded);
-    } else {
-      SetWindowTextW(control, stored ? stored : TEXT(""));
-    }
+    WCHAR* shown = ShownStoredText(item, info);
+    SetWindowTextW(control, shown ? shown : TEXT(""));
+    if (shown) GlobalFree(shown);
   } else {
     int32_t value = 0;
     if (!ctl_ToDisplay(context->window, item->functionId, item->type, ConvertFlag(info),
