@@ -363,8 +363,10 @@ TEST_F(SheetPicks, AFoldedBookletIsTheFinishingsHalfFold) {
 TEST_F(SheetPicks, ABookletAndManualScalingAskToLeaveEachOther) {
   InstallFinisher(3);  // the Binding dialog's box
   const std::u16string scalingAsks =
-      u"Manual Scaling cannot be set to On with the following settings:\r\n\r\nLayout: Booklet\r\n\r\n"
-      u"The following settings will be changed:\r\n\r\nLayout: Off\r\n\r\nDo you want to continue?";
+      u"Manual Scaling cannot be set to On with the following settings:\r\n\r\nLayout: Booklet\r\n"
+      u"2-sided Printing: Short Edge\r\nBinding Edge: Left\r\nOrientation: Portrait\r\n\r\n"
+      u"The following settings will be changed:\r\n\r\nLayout: Off\r\n2-sided Printing: Long Edge\r\n\r\n"
+      u"Do you want to continue?";
   const std::vector<UiStep> scale50{ToTab(1), ui::Click(1184), ui::Type(1010, u"50"), ui::Tab()};
   const std::vector<UiStep> booklet{ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1092)};
   const std::vector<UiStep> bindingBox{ToTab(0), ui::Click(3859), ui::Click(1003), ui::Click(1531), ui::Click(1092),
@@ -570,6 +572,12 @@ TEST_F(SheetPicks, ABookletLeftPrintsItsPagesOnTheLongEdge) {
        u"The following settings will be changed:\r\n\r\nLayout: Off\r\n2-sided Printing: Long Edge\r\n\r\n"
        u"Do you want to continue?",
        {{295, DDMTYPE_WORD, 4}}},
+      {"manual scaling", {ToTab(1), ui::Click(1184)}, {IDYES},
+       u"Manual Scaling cannot be set to On with the following settings:\r\n\r\nLayout: Booklet\r\n"
+       u"2-sided Printing: Short Edge\r\nBinding Edge: Right\r\nOrientation: Portrait\r\n\r\n"
+       u"The following settings will be changed:\r\n\r\nLayout: Off\r\n2-sided Printing: Long Edge\r\n\r\n"
+       u"Do you want to continue?",
+       {{1281, DDMTYPE_BOOL, 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
