@@ -1383,11 +1383,13 @@ TEST(SheetWalk, StatesReachedByStepsAreAsOpenedFresh) {
 // Custom Size opened by its entry of the paper list undoes that pick when
 // cancelled; on the same-state check's way back the entry is picked on a
 // sheet showing A4 (the custom size of A4's size is handed back as A4), so
-// its Cancel shows A4 again, as before that pick.
+// its Cancel shows A4 again, as before that pick. The down arrow in the
+// focused list picks Custom as well.
 TEST(SheetWalk, ACancelOfADialogAPickOpenedOnTheWayBackShowsTheStateBeforeThePick) {
   const RunFolder folder;
   ReplayFindsNothing(folder, "preferences", "custom",
                      "click 3855\nselect 1006 7\nselect 1006 8\nsnap custom\ncancel\nsnap ledger\n", 2);
+  ReplayFindsNothing(folder, "preferences", "arrow", "click 3855\nselect 1006 7\nkey 40\ncancel\n");
 }
 
 // The Bypass Tray button asks to set the tray to Bypass and then opens its
@@ -1441,6 +1443,11 @@ TEST(SheetWalk, TypingNotYetTakenIsNoFault) {
       // the field back to the text it had before.
       {"device", "check\nclick 3484\nclick 3581\nselect 1061 1\ntype 3531    \nkey 9\nselect 1061 3\ntype 3532 8.50\n"
                  "key 13\ntype 3532 \u6f22\u5b57\ntype 3531 99\n"},
+      // Typing into a combo box's field is its field's: a text typed over
+      // one a key edited is the one looked at, and a name picked from the
+      // list replaces what was typed.
+      {"preferences", "check\nclick 1355\ntype 1698 99999\nkey 8\ntype 1698 1000\nkey 9\n"},
+      {"preferences", "check\nclick 1355\ntype 1698 Mine\nok\nclick 1355\ntype 1698 59\nkey 32\nselect 1698 0\nkey 9\n"},
   };
   for (const auto& r : replays) {
     const SheetRun run = RunSheet(folder.root, r.kind, fs::path(folder.root) / std::to_string(&r - replays), r.steps);

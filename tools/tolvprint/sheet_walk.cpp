@@ -1225,6 +1225,8 @@ void Walker::Expect(HWND top, const SheetStep& step) {
   }
   if (step.kind == SheetStep::Kind::kType) {
     HWND edit = ControlPlace{{top}}.Find(step.id, true);
+    // Typing into a combo box goes into its field, the one a key edits.
+    if (edit && ClassOf(edit) == u"COMBOBOX") edit = GetWindow(edit, GW_CHILD);
     // A read-only field takes no typing: nothing typed there is judged.
     if (edit && ClassOf(edit) == u"EDIT" && IsWindowEnabled(edit) &&
         !(GetWindowLongW(edit, GWL_STYLE) & ES_READONLY)) {
@@ -1575,6 +1577,13 @@ void Walker::LookBeforeKinds(HWND top, const SheetStep& step) {
       before_.pickText = walk_check::EntryText(list, step.index);
       before_.pickLook = LookOf(top, false);
     }
+  }
+  // A key in a focused list picks as a select does (an arrow onto Custom
+  // opens Custom Size by itself).
+  if (step.kind == K::kKey && step.index != 1 && step.id != VK_TAB && step.id != VK_RETURN && step.id != VK_ESCAPE &&
+      focus) {
+    HWND list = ClassOf(GetParent(focus)) == u"COMBOBOX" ? GetParent(focus) : focus;
+    if (ClassOf(list) == u"COMBOBOX" || ClassOf(list) == u"LISTBOX") before_.pickLook = LookOf(top, false);
   }
   if (step.kind == K::kKey && step.id == VK_TAB && focus) {
     // A combo box's field stands for its combo box.
@@ -1928,7 +1937,8 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     // A dialog a list's pick opened by itself is part of the pick: its
     // Cancel leaves the window under it as it was before the pick.
     HWND below = levels[levels.size() - 2].window;
-    const bool picked = step.kind == SheetStep::Kind::kSelect && before_.window == below && !before_.pickLook.empty();
+    const bool picked = (step.kind == SheetStep::Kind::kSelect || step.kind == SheetStep::Kind::kKey) &&
+                        before_.window == below && !before_.pickLook.empty();
     // So is a dialog a button opened after a question it asked was
     // answered Yes (set the tray to Bypass, then its dialog): the sheet
     // takes the answer back at the dialog's Cancel.
@@ -1981,6 +1991,15 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
   if (outcome.stopped && step.kind == SheetStep::Kind::kType)
     typed_.erase(std::remove_if(typed_.begin(), typed_.end(),
                                 [&](const Typed& t) { return t.id == step.id && t.window == outcome.window; }),
+                 typed_.end());
+  // An entry picked in a combo box replaces what was typed into its field.
+  if (step.kind == SheetStep::Kind::kSelect)
+    typed_.erase(std::remove_if(typed_.begin(), typed_.end(),
+                                [&](const Typed& t) {
+                                  HWND combo = GetParent(t.edit);
+                                  return t.window == outcome.window && ClassOf(combo) == u"COMBOBOX" &&
+                                         GetDlgCtrlID(combo) == step.id;
+                                }),
                  typed_.end());
   // A key that edits the focused field (Backspace, Delete, a blank) types
   // what the field then shows; with a box, the field shows its answer to
