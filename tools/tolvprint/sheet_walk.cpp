@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -350,6 +351,58 @@ bool TakenForItsForm(const ControlLook& stepped, const ControlLook& fresh, const
          fresh.text.compare(fresh.text.size() - after.size(), after.size(), after) == 0;
 }
 
+// A file of the simulated Windows as an opening found it.
+struct KeptFile {
+  std::u16string path;  // empty when there is none to put back
+  std::vector<BYTE> bytes;
+};
+
+// The document property file the settings handed to a sheet name (its OK
+// writes the private settings there again, in place), as it is now. One the
+// settings do not name, or that cannot be read, is none: the sheet then
+// writes a new file of its own.
+KeptFile KeepPropertyFile(const std::vector<BYTE>& devmode) {
+  constexpr uint16_t kPropertyFile = 374;
+  KeptFile kept;
+  if (devmode.size() < kDevmodeSize || devmode.size() > kSettingsBufferSize) return kept;
+  auto settings = std::make_unique<SettingsBuffer>();
+  std::copy(devmode.begin(), devmode.end(), settings->bytes);
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint8_t cell[8] = {};
+  const WCHAR* name = nullptr;
+  if (ddm_GetValue(kPropertyFile, settings.get(), nullptr, &type, &length, cell) != ITEM_OK ||
+      type != DDMTYPE_STRING)
+    return kept;
+  std::memcpy(&name, cell, sizeof name);
+  std::u16string path;
+  // The name's cell may lack its terminator: read no further than it.
+  for (uint32_t i = 0; name && i < length / sizeof(WCHAR) && name[i]; ++i) path += name[i];
+  if (path.empty()) return kept;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return kept;
+  const DWORD size = GetFileSize(file, nullptr);
+  std::vector<BYTE> bytes(size == INVALID_FILE_SIZE ? 0 : size);
+  DWORD read = 0;
+  const bool whole = size != INVALID_FILE_SIZE &&
+                     (size == 0 || (ReadFile(file, bytes.data(), size, &read, nullptr) && read == size));
+  CloseHandle(file);
+  if (whole) kept = {path, std::move(bytes)};
+  return kept;
+}
+
+// Puts the file back as it was kept. False when it could not be written whole.
+bool PutBack(const KeptFile& kept) {
+  if (kept.path.empty()) return true;
+  HANDLE file = CreateFileW(kept.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const DWORD size = static_cast<DWORD>(kept.bytes.size());
+  const bool whole = size == 0 || (WriteFile(file, kept.bytes.data(), size, &written, nullptr) && written == size);
+  CloseHandle(file);
+  return whole;
+}
+
 // The settings whose cell holds a byte of a settings buffer (the printer's
 // own when `device`), by the settings core's table of them.
 std::string SettingsAt(size_t offset, bool device) {
@@ -673,6 +726,10 @@ class Walker {
   // what an OK stores besides the settings it hands back (a header text,
   // margins) must not reach the replays of the opening's own steps.
   std::string openingRegistry_;
+  // The document property file the opening's settings name, as it found it:
+  // every OK writes it again in place, so a replay that started from what
+  // the person's OK wrote would take an arrow's step twice.
+  KeptFile openingFile_;
   int answerAtOpen_ = 0;
   bool ConfirmChangeBoxes();
   bool MayReplay() const;
@@ -2173,7 +2230,7 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
 // before script line `upTo`, replayed on what the opening began with (OK
 // then on each window); false when they did not close so.
 bool Walker::SettingsAfter(size_t upTo, std::vector<BYTE>* settings) {
-  if (openingRegistry_.empty() || !winsys::sim::LoadRegistry(openingRegistry_)) return false;
+  if (openingRegistry_.empty() || !winsys::sim::LoadRegistry(openingRegistry_) || !PutBack(openingFile_)) return false;
   SheetSession probe(*printer_, false);
   probe.StartFrom(openedWith_);
   const std::vector<std::string>& script = session_->Script();
@@ -2328,6 +2385,7 @@ bool Walker::OpenOnce() {
   openingFrom_ = session_->Script().size();
   openingRegistry_ = winsys::sim::Root() + "/walk-opening-registry.txt";
   if (!winsys::sim::SaveRegistry(openingRegistry_)) openingRegistry_.clear();
+  openingFile_ = KeepPropertyFile(openedWith_);
   storedAtOpen_.clear();
   storesDue_ = true;
   formsStored_ = false;

@@ -1,0 +1,38 @@
+// The walk's own replays of an opening (to confirm what a Defaults or a
+// change box said) start from the world the opening found: what they store
+// never reaches the person's settings or the sheet opened fresh after them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "walk_replay.h"
+
+namespace {
+
+// Opened on settings an application kept, the sheet keeps its private
+// settings (the custom size among them) in the document property file they
+// name, and every OK writes that file again. A Defaults makes the walk replay
+// the opening; an arrow steps from what the custom size holds, so a replay
+// that started from the file the person's OK had written stepped once more,
+// and the sheet opened fresh showed 210.2 for the 210.1 the person stepped to.
+struct Arrow {
+  const char* what;
+  const char* steps;  // in the custom size dialog
+};
+class WalkProbes : public testing::TestWithParam<Arrow> {};
+
+TEST_P(WalkProbes, ReplaysOfAnOpeningStartFromItsDocumentPropertyFile) {
+  const std::string steps = std::string("ok\nopen\ntab 2\nclick 1090\ntab 0\nclick 3855\nclick 1816\n") +
+                            GetParam().steps +
+                            "snap stepped\nok\nok\nok\nopen\ncheck unchanged\nanswer 7\nanswer 7\ntab 0\n"
+                            "click 3855\nclick 1816\nsnap stepped-fresh\ncancel\ncancel\ncancel\n";
+  for (const std::string& fault : ReplayFindings(steps, false)) ADD_FAILURE() << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(CustomSizeArrows, WalkProbes,
+                         testing::Values(Arrow{"WidthInMillimetres", "click 3793\n"},
+                                         Arrow{"LengthInMillimetres", "click 3794\n"},
+                                         Arrow{"WidthInInches", "click 3805\nclick 3793\n"}),
+                         [](const testing::TestParamInfo<Arrow>& info) { return std::string(info.param.what); });
+
+}  // namespace
