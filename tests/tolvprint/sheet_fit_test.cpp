@@ -1290,6 +1290,14 @@ TEST(SheetWalk, AWalkThatDeletesTheFavoriteInUseFindsNothing) {
   ExpectWalkFindsNothing("preferences", " --walk 44 --seed 4");
 }
 
+// A short walk whose way back to a state ends in a pick, and whose next
+// steps (a key among them) open Poster and Booklet: the dialog's Cancel is
+// compared with the window as the dialog found it, not as it was before
+// that pick (step 53).
+TEST(SheetWalk, AStepOnTheWayBackAfterAPickIsNoPick) {
+  ExpectWalkFindsNothing("preferences", " --walk 60 --seed 70001");
+}
+
 // Steps replayed with the same-state check (into `name` of the folder),
 // which finds nothing; `compared` states were compared with a fresh sheet.
 SheetRun ReplayFindsNothing(const RunFolder& folder, const char* kind, const std::string& name, const char* steps,

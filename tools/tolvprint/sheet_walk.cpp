@@ -1840,6 +1840,10 @@ bool Walker::Choose(HWND top, SheetStep* step) {
       before_.window = top;
       before_.depth = session_->Levels().size();
       before_.pickLook = LookOf(top, false);
+    } else if (made) {
+      // No other step on the way back is a pick: a look kept from the step
+      // before would stand for a window it did not open.
+      before_.pickLook.clear();
     }
     return made;
   }
