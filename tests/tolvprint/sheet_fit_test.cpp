@@ -1290,6 +1290,15 @@ TEST(SheetWalk, AWalkThatDeletesTheFavoriteInUseFindsNothing) {
   ExpectWalkFindsNothing("preferences", " --walk 44 --seed 4");
 }
 
+// The walk's own steps on from a pick it steered to (Pages per Sheet, then
+// Poster and Booklet) are judged by no look an earlier step took: near its
+// end this walk picks 4 pages a sheet and clicks Poster and Booklet next,
+// whose Cancel after a few clicks leaves the sheet showing the 4 it found
+// there, not the 1 of before the pick.
+TEST(SheetWalk, TheWalksOwnStepsAfterAPickAreJudgedByNoEarlierLook) {
+  ExpectWalkFindsNothing("preferences", " --walk 160 --seed 4");
+}
+
 // Steps replayed with the same-state check (into `name` of the folder),
 // which finds nothing; `compared` states were compared with a fresh sheet.
 SheetRun ReplayFindsNothing(const RunFolder& folder, const char* kind, const std::string& name, const char* steps,

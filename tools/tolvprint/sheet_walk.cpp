@@ -1775,14 +1775,20 @@ bool Walker::Choose(HWND top, SheetStep* step) {
     const bool made = Make(line, step);
     if (made && std::exchange(defaultsMacro_, false)) {
       Expect(top, *step), LookBefore(top, *step);
-    } else if (made && step->kind == SheetStep::Kind::kSelect) {
-      // A pick on the way back may open a dialog by itself (Custom Size
-      // from the paper list), whose Cancel undoes the pick: the window
-      // under it is then as it was before the pick, not as it was opened.
+    } else if (made) {
+      // A step of the walk's own way (back to a state, on to the other
+      // orientation or to Poster and Booklet) is judged by none of the
+      // checks of what the window showed before a step: the look an earlier
+      // step took is not this one's. Kept, it judged the tab shown after a
+      // refused pick as that pick undone, and took the window under the
+      // dialog a click opened as it was before that pick.
       before_ = Before{};
       before_.window = top;
       before_.depth = session_->Levels().size();
-      before_.pickLook = LookOf(top, false);
+      // A pick on the way back may open a dialog by itself (Custom Size
+      // from the paper list), whose Cancel undoes the pick: the window
+      // under it is then as it was before the pick, not as it was opened.
+      if (step->kind == SheetStep::Kind::kSelect) before_.pickLook = LookOf(top, false);
     }
     return made;
   }
