@@ -1773,15 +1773,18 @@ bool Walker::Choose(HWND top, SheetStep* step) {
     const std::string line = macro_.front();
     macro_.pop_front();
     const bool made = Make(line, step);
-    if (made && std::exchange(defaultsMacro_, false)) {
+    // A step the walk queued itself (on from a pick it steered to, a unit
+    // switched back, a question of Defaults answered) is a person's step of
+    // the fault's steps: looked at as their replay looks at it. A step of
+    // the way back to a state (which a replay takes again itself) is judged
+    // by none of the checks of what the window showed before a step. Either
+    // way the look an earlier step took is not this one's: kept, it judged
+    // the tab shown after a refused pick as that pick undone, and the window
+    // under the dialog a click opened as it was before that pick.
+    const bool wayBack = phase_ == Phase::kNavigate || phase_ == Phase::kFile;
+    if (made && (std::exchange(defaultsMacro_, false) || !wayBack)) {
       Expect(top, *step), LookBefore(top, *step);
     } else if (made) {
-      // A step of the walk's own way (back to a state, on to the other
-      // orientation or to Poster and Booklet) is judged by none of the
-      // checks of what the window showed before a step: the look an earlier
-      // step took is not this one's. Kept, it judged the tab shown after a
-      // refused pick as that pick undone, and took the window under the
-      // dialog a click opened as it was before that pick.
       before_ = Before{};
       before_.window = top;
       before_.depth = session_->Levels().size();
