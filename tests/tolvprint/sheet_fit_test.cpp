@@ -1290,11 +1290,11 @@ TEST(SheetWalk, AWalkThatDeletesTheFavoriteInUseFindsNothing) {
   ExpectWalkFindsNothing("preferences", " --walk 44 --seed 4");
 }
 
-// A short walk whose way back to a state ends in a pick, and whose next
-// steps (a key among them) open Poster and Booklet: the dialog's Cancel is
-// compared with the window as the dialog found it, not as it was before
-// that pick (step 53).
-TEST(SheetWalk, AStepOnTheWayBackAfterAPickIsNoPick) {
+// The walk's own steps on from a pick it steered to (Pages per Sheet 16,
+// then Poster and Booklet) are judged by no look an earlier step took: this
+// walk's step 53 cancels Poster and Booklet, which leaves the sheet showing
+// the 16 it found there, not the 1 of before the pick.
+TEST(SheetWalk, TheWalksOwnStepsAfterAPickAreJudgedByNoEarlierLook) {
   ExpectWalkFindsNothing("preferences", " --walk 60 --seed 70001");
 }
 

@@ -1830,20 +1830,25 @@ bool Walker::Choose(HWND top, SheetStep* step) {
     const std::string line = macro_.front();
     macro_.pop_front();
     const bool made = Make(line, step);
-    if (made && std::exchange(defaultsMacro_, false)) {
+    // A step the walk queued itself (on from a pick it steered to, a unit
+    // switched back, a question of Defaults answered) is a person's step of
+    // the fault's steps: looked at as their replay looks at it. A step of
+    // the way back to a state (which a replay takes again itself) is judged
+    // by none of the checks of what the window showed before a step. Either
+    // way the look an earlier step took is not this one's: kept, it judged
+    // the tab shown after a refused pick as that pick undone, and the window
+    // under the dialog a click opened as it was before that pick.
+    const bool wayBack = phase_ == Phase::kNavigate || phase_ == Phase::kFile;
+    if (made && (std::exchange(defaultsMacro_, false) || !wayBack)) {
       Expect(top, *step), LookBefore(top, *step);
-    } else if (made && step->kind == SheetStep::Kind::kSelect) {
-      // A pick on the way back may open a dialog by itself (Custom Size
-      // from the paper list), whose Cancel undoes the pick: the window
-      // under it is then as it was before the pick, not as it was opened.
+    } else if (made) {
       before_ = Before{};
       before_.window = top;
       before_.depth = session_->Levels().size();
-      before_.pickLook = LookOf(top, false);
-    } else if (made) {
-      // No other step on the way back is a pick: a look kept from the step
-      // before would stand for a window it did not open.
-      before_.pickLook.clear();
+      // A pick on the way back may open a dialog by itself (Custom Size
+      // from the paper list), whose Cancel undoes the pick: the window
+      // under it is then as it was before the pick, not as it was opened.
+      if (step->kind == SheetStep::Kind::kSelect) before_.pickLook = LookOf(top, false);
     }
     return made;
   }
