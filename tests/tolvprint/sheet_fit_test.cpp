@@ -1456,6 +1456,9 @@ TEST(SheetWalk, TypingNotYetTakenIsNoFault) {
       // list replaces what was typed.
       {"preferences", "check\nclick 1355\ntype 1698 99999\nkey 8\ntype 1698 1000\nkey 9\n"},
       {"preferences", "check\nclick 1355\ntype 1698 Mine\nok\nclick 1355\ntype 1698 59\nkey 32\nselect 1698 0\nkey 9\n"},
+      // A name refused for a character goes back to the name typed before
+      // it, which nothing refused, not to the one the field was left with.
+      {"preferences", "check\nclick 1355\ntype 1698 12\nkey 9\ntype 1698 Zo\u00eb's file\ntype 1698 \u6f22\u5b57\nkey 9\n"},
   };
   for (const auto& r : replays) {
     const SheetRun run = RunSheet(folder.root, r.kind, fs::path(folder.root) / std::to_string(&r - replays), r.steps);

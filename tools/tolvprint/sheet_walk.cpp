@@ -618,8 +618,19 @@ class Walker {
     bool asked = false;   // a message asked (Yes, No): a question declined, not a refusal
     bool stepped = false;  // its messages came with a step of its up-down, about the value stepped to
     std::vector<std::u16string> refusals;  // its own messages that only refuse (OK, a warning or an error)
+    std::vector<std::u16string> typedOver;  // texts typed before it, refused by nothing, then typed over
   };
   std::vector<Typed> typed_;  // values typed whose fields have not been left yet
+  // A text field (no number range in its label) may go back to a text typed
+  // in it before, which nothing refused, rather than to the one it was left
+  // with: the last text it could hold.
+  static bool TypedOverShown(const Typed& t, const std::u16string& shown) {
+    double low = 0, high = 0;
+    int decimals = 0;
+    return !LabelRange(t.label, &low, &high, &decimals) &&
+           std::any_of(t.typedOver.begin(), t.typedOver.end(),
+                       [&](const std::u16string& over) { return Keeps(over, shown, 0); });
+  }
   // What the window on top showed before the step, for the checks after it.
   struct Before {
     HWND window = nullptr;
@@ -1292,8 +1303,13 @@ void Walker::Expect(HWND top, const SheetStep& step) {
       Typed t;
       t.before = ShownText(edit);
       for (auto it = typed_.begin(); it != typed_.end();)
-        if (it->edit == edit) t.before = it->before, it = typed_.erase(it);
-        else ++it;
+        if (it->edit == edit) {
+          t.before = it->before, t.typedOver = it->typedOver;
+          if (!it->boxes) t.typedOver.push_back(it->typed);
+          it = typed_.erase(it);
+        } else {
+          ++it;
+        }
       t.window = top;
       t.edit = edit;
       t.id = step.id;
@@ -2159,7 +2175,8 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
         !t.boxes || !refusals.empty() ? walk_check::TypedFault(t.typed, shown, t.before, t.label, refusals) : "";
     if (!fault.empty()) {
       Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) + " " + fault);
-    } else if (t.boxes && !t.keyed && !t.asked && !Keeps(t.typed, shown, t.limit) && !Keeps(t.before, shown, 0)) {
+    } else if (t.boxes && !t.keyed && !t.asked && !Keeps(t.typed, shown, t.limit) && !Keeps(t.before, shown, 0) &&
+               !TypedOverShown(t, shown)) {
       Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) +
            " was refused, and the field shows " + Quoted(shown) + ", not its last good value " + Quoted(t.before));
     } else if (t.boxes && !t.shared && !t.asked && !Keeps(t.typed, shown, t.limit) && !t.label.empty()) {
