@@ -463,6 +463,48 @@ TEST_F(FavoritesSession, TwoDeletionsKeepTheChosenFavorite) {
   }
 }
 
+// The sheet cancelled after the list moved under the favorite it opened on
+// (a save puts the new favorite first, a move in the manage dialog): opened
+// again on the same settings it chooses that favorite, unmarked, where it
+// showed the favorite now at the old position marked as changed.
+TEST_F(FavoritesSession, ACancelledSheetOpensAgainOnTheFavoriteItOpenedOn) {
+  const struct {
+    const char* what;
+    std::vector<winsys::sim::UiStep> steps;
+  } cases[] = {
+      {"saved", {ui::Type(1011, u"2"), ui::Tab(), ui::Click(1355), ui::Type(1698, u"Two copies"), ui::Click(1092)}},
+      {"moved", {ui::Click(1356), ui::ClickItem(1707, 0), ui::Click(1709), ui::Click(1092)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
+    ASSERT_NO_FATAL_FAILURE(PresetsAndUserFavorite(base.settings.get(), TEXT("A")));
+    std::vector<winsys::sim::UiStep> steps = c.steps;
+    steps.push_back(ui::Cancel());
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, {}, &out), IDCANCEL);
+    LRESULT shown = -1;
+    std::u16string name;
+    std::vector<DWORD> field, item;
+    ASSERT_EQ(Run({ui::Check([&](HWND sheet) {
+                     HWND combo = GetDlgItem(Page(sheet), 1013);
+                     shown = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+                     name = Entries(combo, false).at(static_cast<size_t>(shown));
+                     field = Drawn(Page(sheet), static_cast<int>(shown), true);
+                     item = Drawn(Page(sheet), static_cast<int>(shown), false);
+                   }),
+                   ui::Ok()},
+                  {}, &out),
+              IDOK);
+    EXPECT_EQ(name, u"Standard");
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(field == item) << "unmarked: the settings are Standard's";
+    std::vector<WCHAR> file;
+    ExpectSameDevmode(out, CoreSettings(printer.handle, model, {{442, DDMTYPE_BYTE, 1}}, ExchangeFileOf(out, &file)));
+    EXPECT_TRUE(Stored(TEXT("Favorite"), TEXT("SelPosition")).empty()) << "the OK's settings name it themselves";
+  }
+}
+
 // A name or comment longer than its field holds, in the save dialog and the
 // manage dialog, is shown whole as typed, then refused by the field's name
 // and length when left, the field back on its last good text; nothing of it
