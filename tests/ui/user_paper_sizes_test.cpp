@@ -484,7 +484,8 @@ TEST_F(UserSizesDialogTest, AFormBeyondTheLimitsShowsTheDefaultSizeAndALongNameI
 // its box until the box is left, then is refused with the length the name
 // may have, and the name before it comes back ("Étiquette grande" was cut to
 // "Étiquette gran" without a word).
-// A name of blanks, which the list would show as no name, is refused as such.
+// A name of blanks, which the list would show as no name, is refused as such,
+// and so is a name another slot has.
 TEST_F(UserSizesDialogTest, ANameLongerThanTheSlotHoldsIsRefusedNotCut) {
   const struct {
     const char16_t* typed;
@@ -493,6 +494,10 @@ TEST_F(UserSizesDialogTest, ANameLongerThanTheSlotHoldsIsRefusedNotCut) {
       {u"\u00c9tiquette grande",
        u"Paper Name must be within 1 - 14 characters (up to 14 single-byte or 7 double-byte characters)."},
       {u"   ", u"Paper Name cannot be made of blanks only: type at least one letter, digit or sign."},
+      // Another slot's name, also in another case or with an end blank:
+      // two slots of one name would be one paper in the lists.
+      {u"Custom2", u"Paper Name \"Custom2\" is already in use. Enter another name."},
+      {u"cUSTOM2 ", u"Paper Name \"cUSTOM2\" is already in use. Enter another name."},
   };
   OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
   for (const auto& c : cases) {
@@ -517,6 +522,26 @@ TEST_F(UserSizesDialogTest, ANameLongerThanTheSlotHoldsIsRefusedNotCut) {
     ASSERT_EQ(log.size(), boxes + 1);
     EXPECT_EQ(log[boxes].text, c.told);
   }
+}
+
+// A name is taken without the blanks at its ends, as the list shows it and
+// as OK stores it (" Flyer " was kept with its blanks and shown so).
+TEST_F(UserSizesDialogTest, ANameIsTakenWithoutItsEndBlanks) {
+  OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
+  std::u16string after, line;
+  ScriptUi({
+      ui::Type(kName, u" Flyer "),
+      ui::Tab(),
+      ui::Check([&](HWND dialog) {
+        after = Text(dialog, kName);
+        line = Line(dialog, 0);
+      }),
+      ui::Click(kOk),
+  });
+  Press();
+  EXPECT_EQ(after, u"Flyer");
+  EXPECT_EQ(line, u"Custom1\t210 x 297 mm\tFlyer");
+  EXPECT_EQ(WorkingText(5929), u"Flyer");
 }
 
 // A name emptied and left is no name: the dialog shows the slot as it shows
