@@ -581,6 +581,45 @@ TEST_F(FavoritesSession, ANameIsTakenWithoutItsEndBlanksAndNotMadeOfBlanks) {
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly"));
 }
 
+// A name in another case is the same name, as names are in Windows: a
+// preset's is refused, a favorite's own is saved over, another row's is
+// refused in the manage dialog, whose field then shows the name kept
+// without its end blanks. ("STANDARD" was taken beside "Standard", and
+// Manage showed look-alike rows.)
+TEST_F(FavoritesSession, ANameInAnotherCaseIsTheSameName) {
+  std::vector<std::u16string> rows;
+  std::u16string field;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({
+      ui::Click(1355),
+      ui::Type(1698, u"STANDARD"), ui::Tab(),
+      ui::Type(1698, u" eco print "), ui::Tab(),
+      ui::Type(1698, u"Weekly"), ui::Click(1092),
+      ui::Click(1355),
+      ui::Type(1698, u"WEEKLY"), ui::Click(1092),
+      ui::Click(1356),
+      ui::Type(1705, u"draft "), ui::Tab(),
+      ui::Type(1705, u" Weekly report "), ui::Tab(),
+      ui::Check([&](HWND dialog) {
+        rows = Entries(GetDlgItem(dialog, 1707), true);
+        WCHAR text[40] = {};
+        GetDlgItemTextW(dialog, 1705, text, 40);
+        field = text;
+      }),
+      ui::Click(1092),
+      ui::Ok()}, {IDOK, IDOK, IDOK}, &out), IDOK);
+  const auto boxes = winsys::sim::MessageBoxLog();
+  std::vector<std::u16string> told;
+  for (const auto& box : boxes) told.push_back(box.text);
+  EXPECT_EQ(told, (std::vector<std::u16string>{u"Favorite Name \"STANDARD\" is already in use. Enter another name.",
+                                               u"Favorite Name \"eco print\" is already in use. Enter another name.",
+                                               u"Favorite Name \"draft\" is already in use. Enter another name."}));
+  std::vector<std::u16string> expected{u"Weekly report"};
+  expected.insert(expected.end(), kPresets.begin(), kPresets.end());
+  EXPECT_EQ(rows, expected) << "one row of the favorite saved twice";
+  EXPECT_EQ(field, u"Weekly report");
+}
+
 // The save dialog opens on the favorite in use with its comment; a comment
 // the person did not type follows the name: a new name starts without one
 // (it kept the comment of the favorite in use), the name of a favorite of

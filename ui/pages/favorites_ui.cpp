@@ -1019,7 +1019,5 @@ bool favui_SameName(const WCHAR* a, const WCHAR* b) {
   WCHAR left[kEntryNameChars + 1] = {}, right[kEntryNameChars + 1] = {};
   lstrcpynW(left, a ? a : TEXT(""), kEntryNameChars + 1);
   lstrcpynW(right, b ? b : TEXT(""), kEntryNameChars + 1);
-  uiu_TrimBlanks(left);
-  uiu_TrimBlanks(right);
-  return lstrcmpW(left, right) == 0;
+  return uiu_SameName(left, right);
 }

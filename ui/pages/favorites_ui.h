@@ -86,7 +86,7 @@ int32_t favui_SelectionAfterManage(int32_t position, const DWORD* listNumbers, i
                                    const int32_t* deleted, int32_t deletedCount, const DWORD* rowNumbers,
                                    int32_t rowCount);
 // Whether two favorite names are one: compared without the blanks at their
-// ends ("Standard " is the preset "Standard").
+// ends and without regard to case ("standard " is the preset "Standard").
 bool favui_SameName(const WCHAR* a, const WCHAR* b);
 // The name proposed as an export file's name: the text without \ / : , ; * ? " < > |.
 void favui_ExportFileName(const WCHAR* name, WCHAR* out, int capacity);
