@@ -553,51 +553,35 @@ TEST_F(FavoritesSession, ANameOrCommentLongerThanItsFieldIsRefusedByItsLengthNot
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Every Monday"));
 }
 
-// A favorite's name is taken without the blanks at its ends, so that it is
-// compared as it is seen: "Standard " is the preset's name, " Weekly " is
-// saved as "Weekly"; a name of blanks is refused as such, in the save dialog
-// and in the manage dialog, where the row keeps its name.
-TEST_F(FavoritesSession, ANameIsTakenWithoutItsEndBlanksAndNotMadeOfBlanks) {
-  std::vector<std::u16string> rows;
+// A favorite's name is taken without the blanks at its ends and without
+// regard to case, so that it is compared as it is seen and as names are in
+// Windows: "Standard " and "STANDARD" are the preset's name, " Weekly " is
+// saved as "Weekly", "WEEKLY" saves over it, another row's name in another
+// case is refused in the manage dialog, whose field shows the name kept
+// without its end blanks; a name of blanks is refused as such, in the save
+// dialog and in the manage dialog, where the row keeps its name.
+// ("STANDARD" was taken beside "Standard", and Manage showed look-alike rows.)
+TEST_F(FavoritesSession, ANameIsTakenWithoutItsEndBlanksOrCaseAndNotMadeOfBlanks) {
+  std::vector<std::u16string> saved, savedOver, rowsKept, rows;
+  std::u16string field;
   std::vector<BYTE> out;
+  auto listed = [](std::vector<std::u16string>* into) {
+    return ui::Check([into](HWND sheet) { *into = Entries(GetDlgItem(Page(sheet), 1013), false); });
+  };
   ASSERT_EQ(Run({
       ui::Click(1355),
       ui::Type(1698, u"Standard "), ui::Tab(),
-      ui::Type(1698, u"   "), ui::Tab(),
-      ui::Type(1698, u" Weekly "), ui::Click(1092),
-      ui::Click(1356),
-      ui::Type(1705, u"  "), ui::Tab(),
-      ui::Check([&](HWND dialog) { rows = Entries(GetDlgItem(dialog, 1707), true); }),
-      ui::Click(1092),
-      ui::Ok()}, {IDOK, IDOK, IDOK}, &out), IDOK);
-  const auto boxes = winsys::sim::MessageBoxLog();
-  ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_NE(boxes[0].text.find(u"\"Standard\" is already in use"), std::u16string::npos) << "named as it is taken";
-  for (size_t i = 1; i < 3; ++i)
-    EXPECT_EQ(boxes[i].text, u"Favorite Name cannot be made of blanks only: type at least one letter, digit or sign.");
-  std::vector<std::u16string> expected{u"Weekly"};
-  expected.insert(expected.end(), kPresets.begin(), kPresets.end());
-  EXPECT_EQ(rows, expected);
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly"));
-}
-
-// A name in another case is the same name, as names are in Windows: a
-// preset's is refused, a favorite's own is saved over, another row's is
-// refused in the manage dialog, whose field then shows the name kept
-// without its end blanks. ("STANDARD" was taken beside "Standard", and
-// Manage showed look-alike rows.)
-TEST_F(FavoritesSession, ANameInAnotherCaseIsTheSameName) {
-  std::vector<std::u16string> rows;
-  std::u16string field;
-  std::vector<BYTE> out;
-  ASSERT_EQ(Run({
-      ui::Click(1355),
       ui::Type(1698, u"STANDARD"), ui::Tab(),
       ui::Type(1698, u" eco print "), ui::Tab(),
-      ui::Type(1698, u"Weekly"), ui::Click(1092),
+      ui::Type(1698, u"   "), ui::Tab(),
+      ui::Type(1698, u" Weekly "), ui::Click(1092),
+      listed(&saved),
       ui::Click(1355),
       ui::Type(1698, u"WEEKLY"), ui::Click(1092),
+      listed(&savedOver),
       ui::Click(1356),
+      ui::Type(1705, u"  "), ui::Tab(),
+      ui::Check([&](HWND dialog) { rowsKept = Entries(GetDlgItem(dialog, 1707), true); }),
       ui::Type(1705, u"draft "), ui::Tab(),
       ui::Type(1705, u" Weekly report "), ui::Tab(),
       ui::Check([&](HWND dialog) {
@@ -607,17 +591,27 @@ TEST_F(FavoritesSession, ANameInAnotherCaseIsTheSameName) {
         field = text;
       }),
       ui::Click(1092),
-      ui::Ok()}, {IDOK, IDOK, IDOK}, &out), IDOK);
-  const auto boxes = winsys::sim::MessageBoxLog();
+      ui::Ok()}, {IDOK, IDOK, IDOK, IDOK, IDOK, IDOK}, &out), IDOK);
   std::vector<std::u16string> told;
-  for (const auto& box : boxes) told.push_back(box.text);
-  EXPECT_EQ(told, (std::vector<std::u16string>{u"Favorite Name \"STANDARD\" is already in use. Enter another name.",
-                                               u"Favorite Name \"eco print\" is already in use. Enter another name.",
-                                               u"Favorite Name \"draft\" is already in use. Enter another name."}));
-  std::vector<std::u16string> expected{u"Weekly report"};
-  expected.insert(expected.end(), kPresets.begin(), kPresets.end());
-  EXPECT_EQ(rows, expected) << "one row of the favorite saved twice";
+  for (const auto& box : winsys::sim::MessageBoxLog()) told.push_back(box.text);
+  const std::u16string blanks = u"Favorite Name cannot be made of blanks only: type at least one letter, digit or sign.";
+  auto inUse = [](const std::u16string& name) {
+    return u"Favorite Name \"" + name + u"\" is already in use. Enter another name.";
+  };
+  EXPECT_EQ(told, (std::vector<std::u16string>{inUse(u"Standard"), inUse(u"STANDARD"), inUse(u"eco print"), blanks,
+                                               blanks, inUse(u"draft")}))
+      << "each named as it is taken";
+  auto withPresets = [](const char16_t* first) {
+    std::vector<std::u16string> list{first};
+    list.insert(list.end(), kPresets.begin(), kPresets.end());
+    return list;
+  };
+  EXPECT_EQ(saved, withPresets(u"Weekly"));
+  EXPECT_EQ(savedOver, withPresets(u"WEEKLY")) << "one row of the favorite saved twice";
+  EXPECT_EQ(rowsKept, withPresets(u"WEEKLY"));
+  EXPECT_EQ(rows, withPresets(u"Weekly report"));
   EXPECT_EQ(field, u"Weekly report");
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly report"));
 }
 
 // The save dialog opens on the favorite in use with its comment; a comment
