@@ -466,23 +466,39 @@ TEST_F(FavoritesSession, TwoDeletionsKeepTheChosenFavorite) {
 // The sheet cancelled after the list moved under the favorite it opened on
 // (a save puts the new favorite first, a move in the manage dialog): opened
 // again on the same settings it chooses that favorite, unmarked, where it
-// showed the favorite now at the old position marked as changed.
+// showed the favorite now at the old position marked as changed. A list
+// that did not move leaves the stored position alone.
 TEST_F(FavoritesSession, ACancelledSheetOpensAgainOnTheFavoriteItOpenedOn) {
   const struct {
     const char* what;
+    int opened;  // the stored position the sheet opens on (-1: none, the settings' 0)
     std::vector<winsys::sim::UiStep> steps;
+    std::vector<BYTE> stored;  // "SelPosition" after the Cancel
+    const char16_t* name;
+    int position;
   } cases[] = {
-      {"saved", {ui::Type(1011, u"2"), ui::Tab(), ui::Click(1355), ui::Type(1698, u"Two copies"), ui::Click(1092)}},
-      {"moved", {ui::Click(1356), ui::ClickItem(1707, 0), ui::Click(1709), ui::Click(1092)}},
+      {"saved", -1, {ui::Type(1011, u"2"), ui::Tab(), ui::Click(1355), ui::Type(1698, u"Two copies"), ui::Click(1092)},
+       {1}, u"Standard", 1},
+      {"moved down", -1, {ui::Click(1356), ui::ClickItem(1707, 0), ui::Click(1709), ui::Click(1092)}, {1},
+       u"Standard", 1},
+      {"moved to the top", 1, {ui::Click(1356), ui::ClickItem(1707, 1), ui::Click(1710), ui::Click(1092)}, {0},
+       u"Last Used", 0},
+      {"unmoved", -1, {ui::Click(1356), ui::Click(1092)}, {}, u"Standard", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
     ASSERT_NO_FATAL_FAILURE(PresetsAndUserFavorite(base.settings.get(), TEXT("A")));
+    if (c.opened >= 0) {
+      const BYTE position = static_cast<BYTE>(c.opened);
+      ASSERT_TRUE(
+          usr_WriteValue(printer.handle, model, &position, 1, REG_BINARY, TEXT("Favorite"), TEXT("SelPosition")));
+    }
     std::vector<winsys::sim::UiStep> steps = c.steps;
     steps.push_back(ui::Cancel());
     std::vector<BYTE> out;
     ASSERT_EQ(Run(steps, {}, &out), IDCANCEL);
+    EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("SelPosition")), c.stored);
     LRESULT shown = -1;
     std::u16string name;
     std::vector<DWORD> field, item;
@@ -496,11 +512,14 @@ TEST_F(FavoritesSession, ACancelledSheetOpensAgainOnTheFavoriteItOpenedOn) {
                    ui::Ok()},
                   {}, &out),
               IDOK);
-    EXPECT_EQ(name, u"Standard");
-    EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(field == item) << "unmarked: the settings are Standard's";
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(shown, c.position);
+    if (name == u"Standard") {
+      EXPECT_TRUE(field == item) << "unmarked: the settings are Standard's";
+    }
     std::vector<WCHAR> file;
-    ExpectSameDevmode(out, CoreSettings(printer.handle, model, {{442, DDMTYPE_BYTE, 1}}, ExchangeFileOf(out, &file)));
+    ExpectSameDevmode(out, CoreSettings(printer.handle, model, {{442, DDMTYPE_BYTE, c.position}},
+                                        ExchangeFileOf(out, &file)));
     EXPECT_TRUE(Stored(TEXT("Favorite"), TEXT("SelPosition")).empty()) << "the OK's settings name it themselves";
   }
 }

@@ -525,23 +525,30 @@ TEST_F(UserSizesDialogTest, ANameLongerThanTheSlotHoldsIsRefusedNotCut) {
 }
 
 // A name is taken without the blanks at its ends, as the list shows it and
-// as OK stores it (" Flyer " was kept with its blanks and shown so).
+// as OK stores it (" Flyer " was kept with its blanks and shown so); a name
+// of 14 single-byte characters stays whole.
 TEST_F(UserSizesDialogTest, ANameIsTakenWithoutItsEndBlanks) {
+  const struct {
+    const char16_t* typed;
+    const char16_t* kept;
+  } cases[] = {{u" Flyer ", u"Flyer"}, {u"Fourteen chars", u"Fourteen chars"}};
   OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
-  std::u16string after, line;
-  ScriptUi({
-      ui::Type(kName, u" Flyer "),
-      ui::Tab(),
-      ui::Check([&](HWND dialog) {
-        after = Text(dialog, kName);
-        line = Line(dialog, 0);
-      }),
-      ui::Click(kOk),
-  });
-  Press();
-  EXPECT_EQ(after, u"Flyer");
-  EXPECT_EQ(line, u"Custom1\t210 x 297 mm\tFlyer");
-  EXPECT_EQ(WorkingText(5929), u"Flyer");
+  for (const auto& c : cases) {
+    std::u16string after, line;
+    ScriptUi({
+        ui::Type(kName, c.typed),
+        ui::Tab(),
+        ui::Check([&](HWND dialog) {
+          after = Text(dialog, kName);
+          line = Line(dialog, 0);
+        }),
+        ui::Click(kOk),
+    });
+    Press();
+    EXPECT_EQ(after, c.kept);
+    EXPECT_EQ(line, u"Custom1\t210 x 297 mm\t" + std::u16string(c.kept));
+    EXPECT_EQ(WorkingText(5929), c.kept);
+  }
 }
 
 // A name emptied and left is no name: the dialog shows the slot as it shows
