@@ -463,6 +463,67 @@ TEST_F(FavoritesSession, TwoDeletionsKeepTheChosenFavorite) {
   }
 }
 
+// The sheet cancelled after the list moved under the favorite it opened on
+// (a save puts the new favorite first, a move in the manage dialog): opened
+// again on the same settings it chooses that favorite, unmarked, where it
+// showed the favorite now at the old position marked as changed. A list
+// that did not move leaves the stored position alone.
+TEST_F(FavoritesSession, ACancelledSheetOpensAgainOnTheFavoriteItOpenedOn) {
+  const struct {
+    const char* what;
+    int opened;  // the stored position the sheet opens on (-1: none, the settings' 0)
+    std::vector<winsys::sim::UiStep> steps;
+    std::vector<BYTE> stored;  // "SelPosition" after the Cancel
+    const char16_t* name;
+    int position;
+  } cases[] = {
+      {"saved", -1, {ui::Type(1011, u"2"), ui::Tab(), ui::Click(1355), ui::Type(1698, u"Two copies"), ui::Click(1092)},
+       {1}, u"Standard", 1},
+      {"moved down", -1, {ui::Click(1356), ui::ClickItem(1707, 0), ui::Click(1709), ui::Click(1092)}, {1},
+       u"Standard", 1},
+      {"moved to the top", 1, {ui::Click(1356), ui::ClickItem(1707, 1), ui::Click(1710), ui::Click(1092)}, {0},
+       u"Last Used", 0},
+      {"unmoved", -1, {ui::Click(1356), ui::Click(1092)}, {}, u"Standard", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
+    ASSERT_NO_FATAL_FAILURE(PresetsAndUserFavorite(base.settings.get(), TEXT("A")));
+    if (c.opened >= 0) {
+      const BYTE position = static_cast<BYTE>(c.opened);
+      ASSERT_TRUE(
+          usr_WriteValue(printer.handle, model, &position, 1, REG_BINARY, TEXT("Favorite"), TEXT("SelPosition")));
+    }
+    std::vector<winsys::sim::UiStep> steps = c.steps;
+    steps.push_back(ui::Cancel());
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, {}, &out), IDCANCEL);
+    EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("SelPosition")), c.stored);
+    LRESULT shown = -1;
+    std::u16string name;
+    std::vector<DWORD> field, item;
+    ASSERT_EQ(Run({ui::Check([&](HWND sheet) {
+                     HWND combo = GetDlgItem(Page(sheet), 1013);
+                     shown = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+                     name = Entries(combo, false).at(static_cast<size_t>(shown));
+                     field = Drawn(Page(sheet), static_cast<int>(shown), true);
+                     item = Drawn(Page(sheet), static_cast<int>(shown), false);
+                   }),
+                   ui::Ok()},
+                  {}, &out),
+              IDOK);
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(shown, c.position);
+    if (name == u"Standard") {
+      EXPECT_TRUE(field == item) << "unmarked: the settings are Standard's";
+    }
+    std::vector<WCHAR> file;
+    ExpectSameDevmode(out, CoreSettings(printer.handle, model, {{442, DDMTYPE_BYTE, c.position}},
+                                        ExchangeFileOf(out, &file)));
+    EXPECT_TRUE(Stored(TEXT("Favorite"), TEXT("SelPosition")).empty()) << "the OK's settings name it themselves";
+  }
+}
+
 // A name or comment longer than its field holds, in the save dialog and the
 // manage dialog, is shown whole as typed, then refused by the field's name
 // and length when left, the field back on its last good text; nothing of it
@@ -511,32 +572,65 @@ TEST_F(FavoritesSession, ANameOrCommentLongerThanItsFieldIsRefusedByItsLengthNot
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Every Monday"));
 }
 
-// A favorite's name is taken without the blanks at its ends, so that it is
-// compared as it is seen: "Standard " is the preset's name, " Weekly " is
-// saved as "Weekly"; a name of blanks is refused as such, in the save dialog
-// and in the manage dialog, where the row keeps its name.
-TEST_F(FavoritesSession, ANameIsTakenWithoutItsEndBlanksAndNotMadeOfBlanks) {
-  std::vector<std::u16string> rows;
+// A favorite's name is taken without the blanks at its ends and without
+// regard to case, so that it is compared as it is seen and as names are in
+// Windows: "Standard " and "STANDARD" are the preset's name, " Weekly " is
+// saved as "Weekly", "WEEKLY" saves over it, another row's name in another
+// case is refused in the manage dialog, whose field shows the name kept
+// without its end blanks; a name of blanks is refused as such, in the save
+// dialog and in the manage dialog, where the row keeps its name.
+// ("STANDARD" was taken beside "Standard", and Manage showed look-alike rows.)
+TEST_F(FavoritesSession, ANameIsTakenWithoutItsEndBlanksOrCaseAndNotMadeOfBlanks) {
+  std::vector<std::u16string> saved, savedOver, rowsKept, rows;
+  std::u16string field;
   std::vector<BYTE> out;
+  auto listed = [](std::vector<std::u16string>* into) {
+    return ui::Check([into](HWND sheet) { *into = Entries(GetDlgItem(Page(sheet), 1013), false); });
+  };
   ASSERT_EQ(Run({
       ui::Click(1355),
       ui::Type(1698, u"Standard "), ui::Tab(),
+      ui::Type(1698, u"STANDARD"), ui::Tab(),
+      ui::Type(1698, u" eco print "), ui::Tab(),
       ui::Type(1698, u"   "), ui::Tab(),
       ui::Type(1698, u" Weekly "), ui::Click(1092),
+      listed(&saved),
+      ui::Click(1355),
+      ui::Type(1698, u"WEEKLY"), ui::Click(1092),
+      listed(&savedOver),
       ui::Click(1356),
       ui::Type(1705, u"  "), ui::Tab(),
-      ui::Check([&](HWND dialog) { rows = Entries(GetDlgItem(dialog, 1707), true); }),
+      ui::Check([&](HWND dialog) { rowsKept = Entries(GetDlgItem(dialog, 1707), true); }),
+      ui::Type(1705, u"draft "), ui::Tab(),
+      ui::Type(1705, u" Weekly report "), ui::Tab(),
+      ui::Check([&](HWND dialog) {
+        rows = Entries(GetDlgItem(dialog, 1707), true);
+        WCHAR text[40] = {};
+        GetDlgItemTextW(dialog, 1705, text, 40);
+        field = text;
+      }),
       ui::Click(1092),
-      ui::Ok()}, {IDOK, IDOK, IDOK}, &out), IDOK);
-  const auto boxes = winsys::sim::MessageBoxLog();
-  ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_NE(boxes[0].text.find(u"\"Standard\" is already in use"), std::u16string::npos) << "named as it is taken";
-  for (size_t i = 1; i < 3; ++i)
-    EXPECT_EQ(boxes[i].text, u"Favorite Name cannot be made of blanks only: type at least one letter, digit or sign.");
-  std::vector<std::u16string> expected{u"Weekly"};
-  expected.insert(expected.end(), kPresets.begin(), kPresets.end());
-  EXPECT_EQ(rows, expected);
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly"));
+      ui::Ok()}, {IDOK, IDOK, IDOK, IDOK, IDOK, IDOK}, &out), IDOK);
+  std::vector<std::u16string> told;
+  for (const auto& box : winsys::sim::MessageBoxLog()) told.push_back(box.text);
+  const std::u16string blanks = u"Favorite Name cannot be made of blanks only: type at least one letter, digit or sign.";
+  auto inUse = [](const std::u16string& name) {
+    return u"Favorite Name \"" + name + u"\" is already in use. Enter another name.";
+  };
+  EXPECT_EQ(told, (std::vector<std::u16string>{inUse(u"Standard"), inUse(u"STANDARD"), inUse(u"eco print"), blanks,
+                                               blanks, inUse(u"draft")}))
+      << "each named as it is taken";
+  auto withPresets = [](const char16_t* first) {
+    std::vector<std::u16string> list{first};
+    list.insert(list.end(), kPresets.begin(), kPresets.end());
+    return list;
+  };
+  EXPECT_EQ(saved, withPresets(u"Weekly"));
+  EXPECT_EQ(savedOver, withPresets(u"WEEKLY")) << "one row of the favorite saved twice";
+  EXPECT_EQ(rowsKept, withPresets(u"WEEKLY"));
+  EXPECT_EQ(rows, withPresets(u"Weekly report"));
+  EXPECT_EQ(field, u"Weekly report");
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly report"));
 }
 
 // The save dialog opens on the favorite in use with its comment; a comment

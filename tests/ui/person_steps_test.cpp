@@ -161,6 +161,24 @@ TEST_F(PersonSteps, TheDelayedPrintNamesItsRangesAndRefusesWhatLiesOutside) {
   ExpectCore(out, {{334, DDMTYPE_WORD, 4}, {451, DDMTYPE_BYTE, 7}, {452, DDMTYPE_BYTE, 45}});
 }
 
+// A Document Name of blanks names nothing: it is refused by name, the field
+// back on the name before, as the other names are (three blanks were taken
+// and handed back).
+TEST_F(PersonSteps, ADocumentNameOfBlanksIsRefusedByName) {
+  std::u16string after;
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Select(1699, u"Delayed Print"), ui::Click(3833), ui::Type(1552, u"Q3"), ui::Tab(),
+                 ui::Type(1552, u"   "), ui::Tab(), ui::Check([&](HWND d) { after = Text(d, 1552); }),
+                 ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(Told(), (std::vector<std::u16string>{
+                        u"Document Name cannot be made of blanks only: type at least one letter, digit or sign."}));
+  EXPECT_EQ(after, u"Q3");
+  ExpectCore(out, {{334, DDMTYPE_WORD, 4}}, {{1831, u"Q3"}});
+}
+
 // A whole number typed with a decimal mark after it is that number, as the
 // fields with decimals read "12." as 12: "0." was refused as a Print Minute
 // outside 0 - 59.

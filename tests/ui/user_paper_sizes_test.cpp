@@ -484,7 +484,8 @@ TEST_F(UserSizesDialogTest, AFormBeyondTheLimitsShowsTheDefaultSizeAndALongNameI
 // its box until the box is left, then is refused with the length the name
 // may have, and the name before it comes back ("Étiquette grande" was cut to
 // "Étiquette gran" without a word).
-// A name of blanks, which the list would show as no name, is refused as such.
+// A name of blanks, which the list would show as no name, is refused as such,
+// and so is a name another slot has.
 TEST_F(UserSizesDialogTest, ANameLongerThanTheSlotHoldsIsRefusedNotCut) {
   const struct {
     const char16_t* typed;
@@ -493,6 +494,10 @@ TEST_F(UserSizesDialogTest, ANameLongerThanTheSlotHoldsIsRefusedNotCut) {
       {u"\u00c9tiquette grande",
        u"Paper Name must be within 1 - 14 characters (up to 14 single-byte or 7 double-byte characters)."},
       {u"   ", u"Paper Name cannot be made of blanks only: type at least one letter, digit or sign."},
+      // Another slot's name, also in another case or with an end blank:
+      // two slots of one name would be one paper in the lists.
+      {u"Custom2", u"Paper Name \"Custom2\" is already in use. Enter another name."},
+      {u"cUSTOM2 ", u"Paper Name \"cUSTOM2\" is already in use. Enter another name."},
   };
   OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
   for (const auto& c : cases) {
@@ -516,6 +521,33 @@ TEST_F(UserSizesDialogTest, ANameLongerThanTheSlotHoldsIsRefusedNotCut) {
     const auto log = winsys::sim::MessageBoxLog();
     ASSERT_EQ(log.size(), boxes + 1);
     EXPECT_EQ(log[boxes].text, c.told);
+  }
+}
+
+// A name is taken without the blanks at its ends, as the list shows it and
+// as OK stores it (" Flyer " was kept with its blanks and shown so); a name
+// of 14 single-byte characters stays whole.
+TEST_F(UserSizesDialogTest, ANameIsTakenWithoutItsEndBlanks) {
+  const struct {
+    const char16_t* typed;
+    const char16_t* kept;
+  } cases[] = {{u" Flyer ", u"Flyer"}, {u"Fourteen chars", u"Fourteen chars"}};
+  OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
+  for (const auto& c : cases) {
+    std::u16string after, line;
+    ScriptUi({
+        ui::Type(kName, c.typed),
+        ui::Tab(),
+        ui::Check([&](HWND dialog) {
+          after = Text(dialog, kName);
+          line = Line(dialog, 0);
+        }),
+        ui::Click(kOk),
+    });
+    Press();
+    EXPECT_EQ(after, c.kept);
+    EXPECT_EQ(line, u"Custom1\t210 x 297 mm\t" + std::u16string(c.kept));
+    EXPECT_EQ(WorkingText(5929), c.kept);
   }
 }
 

@@ -191,6 +191,10 @@ int CheckRowName(MessageContext* context, bool tell) {
   const bool valid = !duplicate && !blank && name[0] && uiu_AnsiByteLength(name) <= kNameChars &&
                      uiu_CheckTextChars(name, nullptr, nullptr, nullptr, nullptr, 0x102, 0) == 1;
   if (valid) {
+    // The field shows the name as it is kept, without its end blanks.
+    WCHAR shown[kNameChars + 2] = {};
+    GetWindowTextW(edit, shown, kNameChars + 2);
+    if (lstrcmpW(shown, name) != 0) SetWindowTextW(edit, name);
     if (lstrcmpW(row->name, name) != 0) {
       lstrcpynW(row->name, name, static_cast<int>(std::size(row->name)));
       SendMessageW(List(context), LB_DELETESTRING, static_cast<WPARAM>(selected), 0);

@@ -327,6 +327,8 @@ void InitSelector(MessageContext* context, FavoritesUiState* f) {
   }
   order = LoadOrder(s, f->slots);
   BuildList(s, f, context->settings, context->device, order);
+  f->openedPosition = SettingOr(context->settings, context->device, kSelected, 0);
+  f->openedNumber = f->openedPosition < EntryCount(f) ? EntryAt(f, f->openedPosition)->number : 0;
 }
 
 int FirstWithNumber(FavoritesUiState* f, DWORD number) {
@@ -657,6 +659,16 @@ int favui_SaveAndRelease(SheetState* state, SettingsBuffer* settings, DeviceBuff
                              SettingOr(settings, device, kOrientation, 1));
       else
         ok = fav_DeleteMargins(state->printer, state->model, 2);
+    }
+  } else if (FavoritesUiState* f = dlg_GetFavoritesUi(state); f && f->openedNumber && state->model) {
+    // The settings handed back are the ones the sheet was given: their
+    // position names whatever favorite sits there now. A deleted favorite
+    // gives way to favorite 1, as within the manage dialog's Cancel.
+    int at = FirstWithNumber(f, f->openedNumber);
+    if (at < 0) at = FirstWithNumber(f, 1);
+    if (at >= 0 && at != f->openedPosition) {
+      const uint8_t byte = static_cast<uint8_t>(at);
+      usr_WriteValue(state->printer, state->model, &byte, 1, REG_BINARY, kFavoriteKey, TEXT("SelPosition"));
     }
   }
   favui_FreeState(state);
@@ -1007,7 +1019,5 @@ bool favui_SameName(const WCHAR* a, const WCHAR* b) {
   WCHAR left[kEntryNameChars + 1] = {}, right[kEntryNameChars + 1] = {};
   lstrcpynW(left, a ? a : TEXT(""), kEntryNameChars + 1);
   lstrcpynW(right, b ? b : TEXT(""), kEntryNameChars + 1);
-  uiu_TrimBlanks(left);
-  uiu_TrimBlanks(right);
-  return lstrcmpW(left, right) == 0;
+  return uiu_SameName(left, right);
 }

@@ -54,6 +54,10 @@ struct FavoritesUiState {
   int32_t dropdownOpen;
   int32_t deleted[kFavoriteDeletedSlots];
   int32_t deletedCount;
+  // The favorite the sheet opened on (its number, 0 none) and its position
+  // then: the settings a Cancel leaves name it by that position.
+  DWORD openedNumber;
+  int32_t openedPosition;
 };
 
 // Makes the sheet's favorites state. 1, or 0 without a state.
@@ -61,8 +65,11 @@ int favui_CreateState(SheetState* state);
 // Frees every entry with its comment, the list and the state.
 void favui_FreeState(SheetState* state);
 // When the sheet's settings were applied: the paper form made consistent and
-// the final settings stored as favorite 2 with its margins. The state is
-// freed in every case.
+// the final settings stored as favorite 2 with its margins. Otherwise, when
+// the favorite the sheet opened on moved in the list (a save puts the new one
+// first, a deletion or a move shifts the rest), its new position is stored as
+// "SelPosition", so the settings the sheet was opened with choose it again.
+// The state is freed in every case.
 int favui_SaveAndRelease(SheetState* state, SettingsBuffer* settings, DeviceBuffer* device, int applied);
 
 // The text the selector shows for an entry: in the edit field while the
@@ -79,7 +86,7 @@ int32_t favui_SelectionAfterManage(int32_t position, const DWORD* listNumbers, i
                                    const int32_t* deleted, int32_t deletedCount, const DWORD* rowNumbers,
                                    int32_t rowCount);
 // Whether two favorite names are one: compared without the blanks at their
-// ends ("Standard " is the preset "Standard").
+// ends and without regard to case ("standard " is the preset "Standard").
 bool favui_SameName(const WCHAR* a, const WCHAR* b);
 // The name proposed as an export file's name: the text without \ / : , ; * ? " < > |.
 void favui_ExportFileName(const WCHAR* name, WCHAR* out, int capacity);

@@ -81,8 +81,10 @@ constexpr uint8_t kChecks = EDIT_CHECK_ON_LEAVE | EDIT_CHECK_ON_KILLFOCUS | EDIT
 constexpr uint16_t kWhole = EDIT_WHOLE_TEXT;
 const NumberEditInfo kIdentifierLong{0x302 | kWhole, 24, &kLongNames, nullptr, kChecks, nullptr};
 const NumberEditInfo kIdentifierShort{0x302 | kWhole, 8, &kShortNames, nullptr, kChecks, nullptr};
-const NumberEditInfo kTextLong{0x202 | kWhole, 24, &kLongNames, nullptr, kChecks, nullptr};
-const NumberEditInfo kTextShort{0x202 | kWhole, 12, &kShortNames, nullptr, kChecks, nullptr};
+// A document name of blanks names nothing the printer can show; it is
+// refused as the other names are (an empty one leaves the document's own).
+const NumberEditInfo kTextLong{0x202 | EDIT_NOT_BLANK | kWhole, 24, &kLongNames, nullptr, kChecks, nullptr};
+const NumberEditInfo kTextShort{0x202 | EDIT_NOT_BLANK | kWhole, 12, &kShortNames, nullptr, kChecks, nullptr};
 // The passwords are committed as they are typed. They are not lengths (0x0400):
 // a length edit validates every keystroke in full, so a password with a
 // minimum length could never be typed one character after the other.

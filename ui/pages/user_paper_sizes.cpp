@@ -52,7 +52,7 @@ enum : UINT {
   IDS_WIDTH = 372, IDS_LENGTH = 373, IDS_NAME = 374, IDS_LENGTH_BELOW_WIDTH = 377,
   IDS_WIDTH_ABOVE_LENGTH = 379, IDS_BAD_NAME = 425, IDS_LABEL_SUFFIX = 466, IDS_OUT_OF_RANGE = 700, IDS_BLANKS = 754,
   IDS_MARGINS = 728, IDS_LENGTH_KEY = 9213, IDS_WIDTH_KEY = 9214, IDS_DECIMAL = 9241, IDS_SIZE_MM = 9254,
-  IDS_SIZE_INCH = 9255, IDS_NO_PAPER = 9259,
+  IDS_SIZE_INCH = 9255, IDS_NO_PAPER = 9259, IDS_DUPLICATE_NAME = 4717,
 };
 // Answers of a commit or a step.
 enum : int { FIT_OK = 1, FIT_RANGE = -1, FIT_LENGTH_BELOW_WIDTH = -2, FIT_WIDTH_ABOVE_LENGTH = -3, FIT_MARGINS = -4 };
@@ -408,7 +408,19 @@ int CheckName(HWND dialog, PaperSlotEntry* first, const SheetState* state) {
   GetDlgItemTextW(dialog, IDC_NAME, text, kTypedChars + 1);
   PaperSlotEntry* slot = SlotAt(first, Selected(dialog));
   const bool blank = uiu_BlankOnly(text);
-  if (!blank && NameAllowed(text) && uiu_AnsiByteLength(text) <= kUserNameChars) {
+  const bool allowed = !blank && NameAllowed(text) && uiu_AnsiByteLength(text) <= kUserNameChars;
+  // Two slots of one name would be one paper in every list that offers them.
+  const PaperSlotEntry* same = nullptr;
+  for (const PaperSlotEntry* s = first; allowed && text[0] && s && !same; s = s->next)
+    if (s != slot && uiu_SameName(s->userName, text)) same = s;
+  if (allowed && !same) {
+    // The name is kept as it is seen, without blanks at its ends.
+    uiu_TrimBlanks(text);
+    if (slot && lstrcmpW(text, slot->userName) != 0) {
+      lstrcpynW(slot->userName, text, kSlotNameChars);
+      SetDlgItemTextW(dialog, IDC_NAME, text);
+      FillList(dialog, first, state);
+    }
     SendDlgItemMessageW(dialog, IDC_NAME, EM_EMPTYUNDOBUFFER, 0, 0);
     KeepCheckedName(first, slot);
     return 1;
@@ -421,6 +433,12 @@ int CheckName(HWND dialog, PaperSlotEntry* first, const SheetState* state) {
   // A name of blanks, which the list would show as none, is refused as such.
   if (ChecksWait wait(first); blank) {
     uiu_ShowBlankOnly(dialog, name);
+  } else if (same) {
+    uiu_TrimBlanks(text);
+    WCHAR* message = nullptr;
+    if (uiu_FormatResourceString(nullptr, &message, 256, IDS_DUPLICATE_NAME, name, text) && message)
+      uiu_ShowSheetMessage(dialog, MB_ICONWARNING, kNoResourceId, message);
+    if (message) GlobalFree(message);
   } else if (uiu_AnsiByteLength(text) > kUserNameChars ||
                                !uiu_ShowRefusedChar(dialog, name, text, kNameSingleByteSets, kNameDoubleByteSets,
                                                     nullptr, nullptr)) {

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "core/module_state.h"
 #include "core/text_convert.h"
@@ -237,6 +238,13 @@ void uiu_TrimBlanks(WCHAR* text) {
   while (to > from && IsBlank(text[to - 1])) --to;
   for (int i = from; i < to; ++i) text[i - from] = text[i];
   text[to - from] = 0;
+}
+
+bool uiu_SameName(const WCHAR* a, const WCHAR* b) {
+  std::basic_string<WCHAR> left(a ? a : TEXT("")), right(b ? b : TEXT(""));
+  uiu_TrimBlanks(&left[0]);
+  uiu_TrimBlanks(&right[0]);
+  return lstrcmpiW(left.c_str(), right.c_str()) == 0;
 }
 
 namespace {

@@ -58,6 +58,10 @@ bool uiu_BlankOnly(const WCHAR* text);
 // Takes the blanks off the two ends of a text, in place: names are compared
 // and kept without them ("Standard " is "Standard").
 void uiu_TrimBlanks(WCHAR* text);
+// Whether two names a person gave are one: compared without the blanks at
+// their ends and without regard to case, as Windows compares the names of
+// files, forms and keys ("custom2 " is "Custom2").
+bool uiu_SameName(const WCHAR* a, const WCHAR* b);
 // The warning that a field (named by `caption`) takes no text of blanks
 // only: resource string 7643, caption 265.
 void uiu_ShowBlankOnly(HWND window, const WCHAR* caption);
