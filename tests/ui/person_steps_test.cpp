@@ -1079,6 +1079,27 @@ TEST_F(PersonSteps, TheFilmTraySaysWhatItChanges) {
   ExpectCore(out, {{389, DDMTYPE_WORD, 102}, {8, DDMTYPE_SHORT, 9}, {389, DDMTYPE_WORD, 0}, {389, DDMTYPE_WORD, 102}});
 }
 
+// The film tray takes its film from the automatic tray: one chosen in the
+// paper dialog is named with the paper size and becomes Auto Tray (it
+// stayed, unnamed, and the Basic tab said "A4, Tray 1").
+TEST_F(PersonSteps, TheFilmTrayTakesAChosenTrayToTheAutomaticOne) {
+  winsys::sim::ScriptMessageBoxes({IDYES});
+  std::u16string tray;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Select(1016, u"Tray 1"), ui::Click(1001), ui::Select(1210, u"Film Tray"),
+                 ui::Click(1092), ui::Check([&](HWND dialog) { tray = ComboText(dialog, 1016); }), ui::Click(1092),
+                 ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(Told(), std::vector<std::u16string>{
+                        u"Media Tray cannot be set to Film Tray 148.0-210.0 x 210.0-297.0 mm with the following "
+                        u"settings:\r\n\r\nPaper Size: Letter\r\nPaper Tray: Tray 1 148.0-297.0 x 210.0-420.0 mm\r\n"
+                        u"\r\nThe following settings will be changed:\r\n\r\nPaper Size: A4\r\nPaper Tray: Auto Tray\r\n"
+                        u"\r\nDo you want to continue?"});
+  EXPECT_EQ(tray, u"Auto Tray");
+  ExpectCore(out, {{265, DDMTYPE_WORD, 1}, {389, DDMTYPE_WORD, 102}, {8, DDMTYPE_SHORT, 9}, {265, DDMTYPE_WORD, 258}});
+}
+
 // A landscape page printed on the long edge binds at its top: the
 // orientation turned under the long edge asks to move the binding edge, on
 // the layout tab or in the Binding dialog, so the settings OK hands back
