@@ -236,37 +236,36 @@ TEST_F(SampleRules, TheSheetPassBindsAtTheEdgePrintedOn) {
   }
 }
 
-// The reading direction is the booklet's: a binding edge moves it only for
-// a booklet (without one, the edge's question named the direction), and a
-// booklet chosen, as the layout or by the Binding dialog's box, takes it
-// from the edge, only when it changes.
-TEST_F(SampleRules, TheBookletReadsFromItsBindingEdge) {
+// The reading direction follows the binding edge by a table-8 rule, which
+// the edge's question does not name; for a booklet whose direction changes
+// also by a table-7 rule, which it names (it named "Binding Direction
+// (booklet)" with no booklet on).
+TEST_F(SampleRules, TheReadingDirectionFollowsTheBindingEdge) {
   enum : uint32_t { kLeft = 0, kRight = 2, kLeftToRight = 1, kRightToLeft = 2 };
   const struct {
-    uint16_t id, type;
-    uint32_t value, layout, edge, direction;
-    uint16_t rule;  // the direction's rule that fires, or 0
+    uint32_t edge, layout, direction;
+    uint16_t fired7, fired8;  // the direction's rule of each table that fires, or 0
   } cases[] = {
-      {445, DDMTYPE_BYTE, kRight, 0, kLeft, kLeftToRight, 0},   {445, DDMTYPE_BYTE, kRight, 2, kLeft, kLeftToRight, 105},
-      {445, DDMTYPE_BYTE, kLeft, 0, kRight, kRightToLeft, 0},   {445, DDMTYPE_BYTE, kLeft, 2, kRight, kRightToLeft, 104},
-      {321, DDMTYPE_WORD, 2, 0, kRight, kLeftToRight, 156},     {321, DDMTYPE_WORD, 2, 0, kLeft, kRightToLeft, 155},
-      {321, DDMTYPE_WORD, 2, 0, kRight, kRightToLeft, 0},       {343, DDMTYPE_WORD, 1, 0, kRight, kLeftToRight, 158},
-      {343, DDMTYPE_WORD, 1, 0, kLeft, kRightToLeft, 157},      {343, DDMTYPE_WORD, 1, 0, kLeft, kLeftToRight, 0},
+      {kRight, 2, kLeftToRight, 105, 9}, {kLeft, 2, kRightToLeft, 104, 8}, {kRight, 0, kLeftToRight, 0, 9},
+      {kLeft, 0, kRightToLeft, 0, 8},    {kRight, 0, kRightToLeft, 0, 9},  {kLeft, 2, kLeftToRight, 0, 8},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.id << " = " << c.value << " with layout " << c.layout << ", edge " << c.edge
-                                    << ", direction " << c.direction);
+    SCOPED_TRACE(testing::Message() << "edge " << c.edge << " with layout " << c.layout << ", direction "
+                                    << c.direction);
     Set(321, DDMTYPE_WORD, c.layout);
     Set(343, DDMTYPE_WORD, c.layout == 2 ? 1 : 0);
-    Set(445, DDMTYPE_BYTE, c.edge);
+    Set(445, DDMTYPE_BYTE, c.edge == kLeft ? kRight : kLeft);
     Set(328, DDMTYPE_WORD, c.direction);
     Set(322, DDMTYPE_WORD, c.direction - 1);
     cst_ResetConflictSet(set);
-    ASSERT_EQ(0, Evaluate(c.id, c.type, c.value));
-    uint16_t fired = 0;
+    ASSERT_EQ(0, Evaluate(445, DDMTYPE_BYTE, c.edge));
+    uint16_t fired7 = 0, fired8 = 0;
     for (uint16_t i = 0; i < set->fired7Count; ++i)
-      if ((set->fired7[i] >= 104 && set->fired7[i] <= 105) || set->fired7[i] >= 155) fired = set->fired7[i];
-    EXPECT_EQ(c.rule, fired);
+      if (set->fired7[i] == 104 || set->fired7[i] == 105) fired7 = set->fired7[i];
+    for (uint16_t i = 0; i < set->fired8Count; ++i)
+      if (set->fired8[i] == 8 || set->fired8[i] == 9) fired8 = set->fired8[i];
+    EXPECT_EQ(c.fired7, fired7);
+    EXPECT_EQ(c.fired8, fired8);
   }
 }
 

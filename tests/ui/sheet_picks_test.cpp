@@ -493,7 +493,8 @@ TEST_F(SheetPicks, TheLongEdgeAndTheBindingEdgeAgreeOrTheStepSaysWhatItChanges) 
        {longEdgeOnTheSide,
         Question(u"Binding Edge cannot be set to Right", u"2-sided Printing: Long Edge\r\nOrientation: Landscape",
                  u"2-sided Printing: Short Edge")},
-       {turned, duplexLong, edgeTop, {445, DDMTYPE_BYTE, 2}, duplexShort}},
+       {turned, duplexLong, edgeTop, {445, DDMTYPE_BYTE, 2}, {328, DDMTYPE_WORD, 2}, {322, DDMTYPE_WORD, 1},
+        duplexShort}},
       {"the top on the short edge of a landscape page",
        {ToTab(1), toLandscape, ToTab(0), shortPick, top},
        {IDYES},
@@ -594,39 +595,6 @@ TEST_F(SheetPicks, ABookletLeftPrintsItsPagesOnTheLongEdge) {
     changes.insert(changes.end(), left.begin(), left.end());
     changes.insert(changes.end(), c.changes.begin(), c.changes.end());
     ExpectCore(out, changes);
-  }
-}
-
-// The reading direction is the booklet's: the right edge chosen with no
-// booklet leaves it (its question named "Binding Direction (booklet)" and
-// "Page Opening" with no booklet on), and a booklet chosen later, as the
-// layout or by the Binding dialog's box, reads right to left from that edge
-// and its question says so.
-TEST_F(SheetPicks, ABookletChosenAfterTheRightEdgeReadsFromIt) {
-  const std::u16string reads = u"2-sided Printing: Short Edge\r\nBinding Direction (booklet): Right to Left\r\n"
-                               u"Page Opening: Right to Left\r\n\r\nDo you want to continue?";
-  const struct {
-    std::vector<UiStep> steps;
-    std::u16string told;
-  } ways[] = {
-      {{ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1092)},
-       u"Layout cannot be set to Booklet with the following settings:\r\n\r\n2-sided Printing: Off\r\n\r\n"
-       u"The following settings will be changed:\r\n\r\n" + reads},
-      {{ui::Click(1003), ui::Click(1531), ui::Click(1092)},
-       u"Booklet cannot be set to On with the following settings:\r\n\r\n2-sided Printing: Off\r\n\r\n"
-       u"The following settings will be changed:\r\n\r\nLayout: Booklet\r\n" + reads},
-  };
-  for (const auto& way : ways) {
-    boxesBefore = winsys::sim::MessageBoxLog().size();
-    winsys::sim::ScriptMessageBoxes({IDYES});
-    std::vector<UiStep> steps{ui::Click(1764)};
-    steps.insert(steps.end(), way.steps.begin(), way.steps.end());
-    steps.push_back(ui::Ok());
-    std::vector<BYTE> out;
-    ASSERT_EQ(Run(steps, &out), IDOK);
-    EXPECT_EQ(Told(), std::vector<std::u16string>{way.told});
-    ExpectCore(out, {{445, DDMTYPE_BYTE, 2}, {321, DDMTYPE_WORD, 2}, {343, DDMTYPE_WORD, 1}, {16, DDMTYPE_SHORT, 3},
-                     {328, DDMTYPE_WORD, 2}, {322, DDMTYPE_WORD, 1}});
   }
 }
 
