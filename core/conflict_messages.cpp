@@ -775,7 +775,14 @@ int cst_AskPageFitScale(HWND window, ConstraintContext* context, const ItemChang
   const int fit = cst_TestPageFit(context, change, &others);
   if (fit == CST_FIT_ERROR) return CST_REACT_ERROR;
   if (fit == CST_FIT_OK) return CST_REACT_APPLY;
-  const uint16_t scaleId = 263;
+  const uint16_t scaleId = 263, kManualScalingId = 1281;
+  // Scaling being switched on sets the scale anew: the one it has now stands against nothing.
+  if (others && change->functionId == kManualScalingId) {
+    uint16_t* kept = others;
+    for (const uint16_t* id = others; *id; ++id)
+      if (*id != scaleId) *kept++ = *id;
+    *kept = 0;
+  }
   HMODULE resources = mod_GetResDll();
   uint32_t flags[2];
   int32_t limits[2] = {}, low = 0, high = 0;
@@ -793,6 +800,9 @@ int cst_AskPageFitScale(HWND window, ConstraintContext* context, const ItemChang
     ShowMessage(window, resources, IDS_MSG_CONFLICT_VALUE, {item, value, conflicts}, kWarning);
     return CST_REACT_STOP;
   }
+  // Scaling switched on by hand starts at a scale that fits (the page
+  // fills the poster): nothing to ask.
+  if (change->functionId == kManualScalingId) return CST_REACT_APPLY;
   // The largest scale that fits fills the poster: asked for with the change.
   uint8_t cell[8] = {};
   if (!ddm_StoreByType(cell, current.type, static_cast<uint64_t>(high)) ||

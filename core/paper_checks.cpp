@@ -307,7 +307,7 @@ struct FitInputs {
 int ReadFitInputs(const ConstraintContext* context, const ItemChange* change, FitInputs* in) {
   int32_t layout = 0, multi = 0, enabled = 0;
   if (!ReadOverlay(context, change, 296, &layout) || !ReadOverlay(context, change, 321, &multi) ||
-      !ReadCurrent(context, 1281, &enabled))
+      !ReadOverlay(context, change, 1281, &enabled))
     return -1;
   if (multi != 1 || enabled == 0) return 0;
   uint16_t source = 0, output = 0;

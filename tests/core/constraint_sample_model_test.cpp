@@ -236,6 +236,39 @@ TEST_F(SampleRules, TheSheetPassBindsAtTheEdgePrintedOn) {
   }
 }
 
+// The reading direction follows the binding edge by a table-8 rule, which
+// the edge's question does not name; for a booklet whose direction changes
+// also by a table-7 rule, which it names (it named "Binding Direction
+// (booklet)" with no booklet on).
+TEST_F(SampleRules, TheReadingDirectionFollowsTheBindingEdge) {
+  enum : uint32_t { kLeft = 0, kRight = 2, kLeftToRight = 1, kRightToLeft = 2 };
+  const struct {
+    uint32_t edge, layout, direction;
+    uint16_t fired7, fired8;  // the direction's rule of each table that fires, or 0
+  } cases[] = {
+      {kRight, 2, kLeftToRight, 105, 9}, {kLeft, 2, kRightToLeft, 104, 8}, {kRight, 0, kLeftToRight, 0, 9},
+      {kLeft, 0, kRightToLeft, 0, 8},    {kRight, 0, kRightToLeft, 0, 9},  {kLeft, 2, kLeftToRight, 0, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "edge " << c.edge << " with layout " << c.layout << ", direction "
+                                    << c.direction);
+    Set(321, DDMTYPE_WORD, c.layout);
+    Set(343, DDMTYPE_WORD, c.layout == 2 ? 1 : 0);
+    Set(445, DDMTYPE_BYTE, c.edge == kLeft ? kRight : kLeft);
+    Set(328, DDMTYPE_WORD, c.direction);
+    Set(322, DDMTYPE_WORD, c.direction - 1);
+    cst_ResetConflictSet(set);
+    ASSERT_EQ(0, Evaluate(445, DDMTYPE_BYTE, c.edge));
+    uint16_t fired7 = 0, fired8 = 0;
+    for (uint16_t i = 0; i < set->fired7Count; ++i)
+      if (set->fired7[i] == 104 || set->fired7[i] == 105) fired7 = set->fired7[i];
+    for (uint16_t i = 0; i < set->fired8Count; ++i)
+      if (set->fired8[i] == 8 || set->fired8[i] == 9) fired8 = set->fired8[i];
+    EXPECT_EQ(c.fired7, fired7);
+    EXPECT_EQ(c.fired8, fired8);
+  }
+}
+
 // The stamp cases read the user's stamps; the store is seeded from the
 // model's machine-wide key.
 TEST_F(SampleRules, StampCases) {

@@ -1033,6 +1033,27 @@ TEST_F(PersonSteps, APosterSizeNoScaleFitsIsRefusedByName) {
                    {263, DDMTYPE_WORD, 100}, {321, DDMTYPE_WORD, 1}, {263, DDMTYPE_WORD, 286}});
 }
 
+// Manual scaling ticked for a poster no scale of the range fits is refused
+// the same way, the box staying clear (it was taken at 100 %, and every OK
+// then refused "The layout overflows the paper"); the read-only fit left
+// behind by Tab asks nothing (its 573 % was named "must be within 25 - 400").
+TEST_F(PersonSteps, ManualScalingForAPosterNoScaleFitsIsRefusedByName) {
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  bool ticked = true;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Select(1006, u"A5"), ui::Click(1092), ToTab(1), ui::Select(1008, u"A4"),
+                 ui::Click(1352), ui::Click(1514), ui::Select(1476, u"4 x 4"), ui::Click(1092), ui::Click(1184),
+                 ui::Check([&](HWND sheet) { ticked = IsDlgButtonChecked(Page(sheet), 1184) == BST_CHECKED; }),
+                 ui::Tab(), ui::Tab(), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(Told(), std::vector<std::u16string>{u"Manual Scaling cannot be set to On with the following settings:"
+                                                u"\r\n\r\nPaper Size: A5\r\nOutput Paper: A4\r\nPoster Size: 4 x 4\r\n"});
+  EXPECT_FALSE(ticked);
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 11}, {262, DDMTYPE_WORD, 9}, {327, DDMTYPE_WORD, 8}, {321, DDMTYPE_WORD, 1},
+                   {296, DDMTYPE_WORD, 0x0404}, {263, DDMTYPE_WORD, 573}});
+}
+
 // Manual scaling ticked for a poster starts at the scale that fills it
 // (100 % left a 2 x 2 poster tiles to spare, and leaving the scale said
 // "Scale: 100 overflows the paper" with no range); a scale typed outside
@@ -1074,6 +1095,27 @@ TEST_F(PersonSteps, TheFilmTraySaysWhatItChanges) {
                         u"Letter\r\n\r\nThe following settings will be changed:\r\n\r\nPaper Size: A4\r\n"
                         u"\r\nDo you want to continue?"});
   ExpectCore(out, {{389, DDMTYPE_WORD, 102}, {8, DDMTYPE_SHORT, 9}, {389, DDMTYPE_WORD, 0}, {389, DDMTYPE_WORD, 102}});
+}
+
+// The film tray takes its film from the automatic tray: one chosen in the
+// paper dialog is named with the paper size and becomes Auto Tray (it
+// stayed, unnamed, and the Basic tab said "A4, Tray 1").
+TEST_F(PersonSteps, TheFilmTrayTakesAChosenTrayToTheAutomaticOne) {
+  winsys::sim::ScriptMessageBoxes({IDYES});
+  std::u16string tray;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Select(1016, u"Tray 1"), ui::Click(1001), ui::Select(1210, u"Film Tray"),
+                 ui::Click(1092), ui::Check([&](HWND dialog) { tray = ComboText(dialog, 1016); }), ui::Click(1092),
+                 ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(Told(), std::vector<std::u16string>{
+                        u"Media Tray cannot be set to Film Tray 148.0-210.0 x 210.0-297.0 mm with the following "
+                        u"settings:\r\n\r\nPaper Size: Letter\r\nPaper Tray: Tray 1 148.0-297.0 x 210.0-420.0 mm\r\n"
+                        u"\r\nThe following settings will be changed:\r\n\r\nPaper Size: A4\r\nPaper Tray: Auto Tray\r\n"
+                        u"\r\nDo you want to continue?"});
+  EXPECT_EQ(tray, u"Auto Tray");
+  ExpectCore(out, {{265, DDMTYPE_WORD, 1}, {389, DDMTYPE_WORD, 102}, {8, DDMTYPE_SHORT, 9}, {265, DDMTYPE_WORD, 258}});
 }
 
 // A landscape page printed on the long edge binds at its top: the

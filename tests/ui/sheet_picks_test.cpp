@@ -492,7 +492,6 @@ TEST_F(SheetPicks, TheLongEdgeAndTheBindingEdgeAgreeOrTheStepSaysWhatItChanges) 
        {IDYES, IDYES},
        {longEdgeOnTheSide,
         Question(u"Binding Edge cannot be set to Right", u"2-sided Printing: Long Edge\r\nOrientation: Landscape",
-                 u"Binding Direction (booklet): Right to Left\r\nPage Opening: Right to Left\r\n"
                  u"2-sided Printing: Short Edge")},
        {turned, duplexLong, edgeTop, {445, DDMTYPE_BYTE, 2}, {328, DDMTYPE_WORD, 2}, {322, DDMTYPE_WORD, 1},
         duplexShort}},

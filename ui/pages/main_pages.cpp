@@ -410,7 +410,8 @@ void CheckPageFit(MessageContext* context, const ControlRecord* record) {
   SettingsModel* model = dlg_GetSettingsModel(context);
   HWND sheet = GetAncestor(context->window, GA_ROOT);
   if (!sheet) sheet = context->window;
-  if (GetPropW(sheet, kCheckingPageFit) || !item || !model) return;
+  // Without manual scaling the field shows the fit, which nobody typed: nothing to check.
+  if (GetPropW(sheet, kCheckingPageFit) || !item || !model || SettingOr(context, kManualScaling, 0) == 0) return;
   SetPropW(sheet, kCheckingPageFit, reinterpret_cast<HANDLE>(1));
   uint8_t cell[8] = {};
   uint16_t type = 0;

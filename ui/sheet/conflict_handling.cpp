@@ -23,6 +23,7 @@ constexpr uint16_t kFlagEditDescription = 0x8;
 constexpr uint16_t kFlagLinkedChange = 0x20;
 constexpr uint16_t kFlagFinishing = 0x80;
 constexpr uint16_t kScaleId = 263;  // the scale set by hand, in percent (16 bits)
+constexpr uint16_t kManualScalingId = 1281;
 constexpr int kOutcomeAutoChange = 9;
 constexpr int kAutoChangeMessage = 711;  // "... changed automatically:" with the changed settings
 constexpr UINT kIdsStampsFull = 427;
@@ -242,8 +243,14 @@ int cfl_HandleChange(HWND page, HANDLE printer, int pageFlag, SettingsModel* mod
   // A poster the change leaves unfit for the scale set by hand is taken
   // with a scale that fits it, asked first, or refused with a word (a
   // warning alone left it picked, and every opening warned again).
+  // Manual scaling switched on for a poster it fits at no scale is refused
+  // the same way (it was taken at 100 % and every OK refused).
   int32_t fitScale = 0;
-  if (result == CST_REACT_APPLY && choice == 4) result = cst_AskPageFitScale(page, &context, &change, &fitScale);
+  int32_t scaling = 0;
+  const bool scalingOn =
+      functionId == kManualScalingId && value && ddm_ReadIntByType(value, type, &scaling) && scaling != 0;
+  if (result == CST_REACT_APPLY && (choice == 4 || scalingOn))
+    result = cst_AskPageFitScale(page, &context, &change, &fitScale);
   uint16_t inlineIds[kChangedInline] = {};
   uint16_t* list = inlineIds;
   uint16_t count = 0;
