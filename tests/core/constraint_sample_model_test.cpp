@@ -51,8 +51,9 @@ struct SampleRules : OfficePrinter {
 
 // A layout's settings are greyed while another layout is chosen (15: still
 // their value; 1 for the numbers), the sheets of a set until the booklet is
-// split into sets, the scale is read-only without manual scaling (14): for
-// the pages only, so a change's check lets them through.
+// split into sets, the scale is read-only without manual scaling (14) and
+// greyed (1) where each page is scaled to fit (a booklet, more pages a
+// sheet): for the pages only, so a change's check lets them through.
 TEST_F(SampleRules, SettingsOfALayoutAreGreyedOnlyForThePages) {
   struct Case {
     uint16_t id, type;
@@ -62,7 +63,7 @@ TEST_F(SampleRules, SettingsOfALayoutAreGreyedOnlyForThePages) {
   } const cases[] = {
       {296, DDMTYPE_WORD, 771, 0, 15, 0},  {296, DDMTYPE_WORD, 771, 1, 0, 0},  {1292, DDMTYPE_BOOL, 1, 0, 15, 0},
       {1292, DDMTYPE_BOOL, 1, 2, 0, 0},    {323, DDMTYPE_WORD, 5, 1, 1, 0},    {323, DDMTYPE_WORD, 5, 2, 1, 0},
-      {263, DDMTYPE_WORD, 80, 0, 14, 0},
+      {263, DDMTYPE_WORD, 80, 0, 14, 0},   {263, DDMTYPE_WORD, 80, 2, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.id) + " with layout " + std::to_string(c.layout));
@@ -71,6 +72,11 @@ TEST_F(SampleRules, SettingsOfALayoutAreGreyedOnlyForThePages) {
     EXPECT_EQ(c.shown, CurrentOutcome(c.id, CST_MODE_ALL));
     EXPECT_EQ(c.changed, CurrentOutcome(c.id, CST_MODE_PAGE));
   }
+  Set(321, DDMTYPE_WORD, 0);
+  Set(295, DDMTYPE_WORD, 2);
+  EXPECT_EQ(1, CurrentOutcome(263, CST_MODE_ALL)) << "2 pages a sheet";
+  EXPECT_EQ(0, CurrentOutcome(263, CST_MODE_PAGE)) << "2 pages a sheet";
+  Set(295, DDMTYPE_WORD, 1);
   Set(1281, DDMTYPE_BOOL, 1);  // manual scaling frees the scale
   EXPECT_EQ(0, CurrentOutcome(263, CST_MODE_ALL));
   Set(321, DDMTYPE_WORD, 2);
@@ -83,7 +89,7 @@ TEST_F(SampleRules, RuleNumbersAndTheirTriggers) {
     uint16_t kind, number, trigger, flags;
   } const cases[] = {{7, 3, 321, 0x0003},  {7, 14, 265, 0x0002},  {7, 17, 321, 0x4004},  {7, 23, 263, 0x030E},
                      {7, 26, 296, 0x030F}, {7, 33, 323, 0x0301}, {7, 41, 1292, 0x030F}, {8, 5, 295, 0x0009},
-                     {8, 6, 4110, 0x0201}};
+                     {7, 156, 263, 0x0301}, {8, 6, 4110, 0x0201}};
   for (const Case& c : cases) {
     DddRecord* r = nullptr;
     ASSERT_EQ(DDD_OK, ddd_GetRecordByOrdinal(1, model->main, model->linked, c.kind, c.number, &r));

@@ -55,6 +55,11 @@ TEST(WalkChecks, AValueTypedIsKeptOrRefusedByName) {
       // range; where it has, a zero written with it is in range.
       {u"-0.", u"5", u"Print Hour (0 - 23):", u"Print Hour must be within 0 - 23.", nullptr},
       {u"-0", u"5", u"Brightness (-100 - 100):", u"Brightness must be within -100 - 100.", "within the field's range"},
+      // A fraction in a field of whole numbers is refused as no whole
+      // number; a whole number written with zero decimals is not one.
+      {u"7.5", u"5", u"Print Hour (0 - 23):", u"Print Hour must be a whole number within 0 - 23.", nullptr},
+      {u"7.0", u"5", u"Print Hour (0 - 23):", u"Print Hour must be a whole number within 0 - 23.",
+       "within the field's range"},
       // A refusal of another field of the dialog (OK found no user name)
       // leaves what was typed here as it was.
       {u"  ", u"  ", u"Department Name:", u"Enter a user name.", nullptr},

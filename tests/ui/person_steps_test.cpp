@@ -394,9 +394,10 @@ TEST_F(PersonSteps, ALengthBelowOrBeyondItsRangeIsRefusedByName) {
 // A number is read whole, as typed: a field is never cut to its width
 // ("-100" in a field of three characters, "1000" copies), nor wrapped into
 // its range through the low 16 bits of its stored form (65540 was 4 mm); more
-// decimals than the field shows are rounded to them, as the field then
-// shows; a comma where the decimal mark is a point is named as such, not
-// refused with a range the number lies inside.
+// decimals than a length's field shows are rounded to them, as the field
+// then shows, while a count refuses a fraction as no whole number (2.5
+// copies were 3); a comma where the decimal mark is a point is named as
+// such, not refused with a range the number lies inside.
 TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
   const std::vector<winsys::sim::UiStep> colour{ToTab(2), ui::Click(1087)};
   const std::vector<winsys::sim::UiStep> basic{};
@@ -410,6 +411,7 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
                                                       ui::Click(1690)};
   const std::u16string width = u"Custom Width must be within 90.0 - 297.0 mm";
   const std::u16string leftInches = u"Left Margin must be within 0.00 - 1.97 in";
+  const std::u16string brightness = u"Brightness must be a whole number within -100 - 100.";
   struct Case {
     const std::vector<winsys::sim::UiStep>* to;
     size_t closes;  // the dialogs over the sheet, and the sheet
@@ -451,13 +453,19 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
       {&basic, 1, 0, 1011, u"12 4", u"Copies must be within 1 - 999, written without blanks.", u"1"},
       {&custom, 3, 0, 3791, u" 148", width + u", written without blanks.", u"210.0"},
       {&custom, 3, 0, 3791, u"1 4x", width + u".", u"210.0"},
-      // A field of whole numbers rounds a number begun with its mark, and
-      // names the cause of what it refuses: a thousands separator, a decimal
-      // comma, full-width digits.
-      {&colour, 2, 0, 1094, u".4", u"", u"0"},
-      {&colour, 2, 0, 1094, u"-.4", u"", u"0"},
-      {&colour, 2, 0, 1094, u".5", u"", u"1"},
-      {&colour, 2, 0, 1094, u"0.500", u"", u"1"},  // no thousands: a number begun with 0
+      // A count names the cause of what it refuses: a fraction with either
+      // mark, begun with its mark or not, a thousands separator, full-width
+      // digits. A whole number written with zero decimals is that number; a
+      // length in whole millimetres, which rounds (12.5 above), names the
+      // comma as the other mark.
+      {&colour, 2, 0, 1094, u".4", brightness, u"0"},
+      {&colour, 2, 0, 1094, u"-.4", brightness, u"0"},
+      {&colour, 2, 0, 1094, u".5", brightness, u"0"},
+      {&colour, 2, 0, 1094, u"0.500", brightness, u"0"},  // no thousands: a number begun with 0
+      {&colour, 2, 0, 1094, u"7.00", u"", u"7"},
+      {&basic, 1, 0, 1011, u"2.5", u"Copies must be a whole number within 1 - 999.", u"1"},
+      {&gutter, 2, 1, 1509, u"1,5", u"Gutter Width must be within 0 - 30 mm, written with \".\" before its decimals.",
+       u"10"},
       {&basic, 1, 0, 1011, u"1,000", u"Copies must be within 1 - 999, written without \",\" between its digits.", u"1"},
       {&basic, 1, 0, 1011, u"1.000", u"Copies must be within 1 - 999, written without \".\" between its digits.", u"1"},
       {&basic, 1, 0, 1011, u"2,5", u"Copies must be a whole number within 1 - 999.", u"1"},

@@ -114,6 +114,36 @@ TEST_F(SheetPicks, TheBypassTakesACustomSizeItFitsAndNamesOneItCannot) {
   }
 }
 
+// Custom picked in any Paper Size list opens Custom Size, whose size is the
+// one taken: the paper dialog's, the bypass tray's and Tray Selection's
+// (whose pick set 210 x 297 and opened nothing).
+TEST_F(SheetPicks, CustomInEveryPaperSizeListOpensTheCustomSize) {
+  const struct {
+    int button;
+    std::vector<int> answers;
+    std::vector<Change> changes;
+  } cases[] = {
+      {0, {}, {{8, DDMTYPE_SHORT, 256}, {1864, DDMTYPE_SHORT, 3000}}},
+      {2832, {IDYES}, {{265, DDMTYPE_WORD, 4}, {8, DDMTYPE_SHORT, 256}, {1864, DDMTYPE_SHORT, 3000}}},
+      {1008, {}, {{8, DDMTYPE_SHORT, 256}, {1864, DDMTYPE_SHORT, 3000}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    std::vector<UiStep> steps{ui::Click(3855)};
+    if (c.button) steps.push_back(ui::Click(c.button));
+    bool opened = false;
+    steps.insert(steps.end(), {ui::Select(1006, 8), ui::Check([&](HWND dialog) { opened = GetDlgItem(dialog, 3792); }),
+                               ui::Type(3792, u"300"), ui::Tab(), ui::Click(1092)});
+    if (c.button) steps.push_back(ui::Click(1092));
+    steps.insert(steps.end(), {ui::Click(1092), ui::Ok()});
+    winsys::sim::ScriptMessageBoxes(c.answers);
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDOK);
+    EXPECT_TRUE(opened);
+    ExpectCore(out, c.changes);
+  }
+}
+
 // Manual scaling prints one page a sheet: with the poster on as well, the
 // list offers only 1 (it offered 4 and refused it without a word); without
 // manual scaling 4 is offered and asks to leave the poster.

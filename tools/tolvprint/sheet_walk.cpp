@@ -2632,14 +2632,17 @@ std::string TypedFault(const std::u16string& typed, const std::u16string& shown,
                    [](const std::u16string& text) { return Lower(text).find(u"blank") != std::u16string::npos; }))
     return "holds a blank and was refused without a word on it: " + Quoted(messages.front());
   // An in-range value is never refused with the range it lies in (unless
-  // the message names what is wrong with it: its decimals). A sign where
-  // the range has no negative number ("-0" for 0 - 23) is outside its form.
+  // the message names what is wrong with it: its decimals, or a fraction
+  // that is no whole number). A sign where the range has no negative number
+  // ("-0" for 0 - 23) is outside its form.
   auto whole = [](double v) { return Wide(std::to_string(static_cast<long>(std::floor(std::fabs(v))))); };
   const bool signOutside = !typed.empty() && typed[0] == u'-' && low >= 0;
+  const bool fraction = ranged && value != std::floor(value);
   if (ranged && !outside && !signOutside)
     for (const std::u16string& text : messages)
       if (text.find(whole(low)) != std::u16string::npos && text.find(whole(high)) != std::u16string::npos &&
-          Lower(text).find(u"decimal") == std::u16string::npos)
+          Lower(text).find(u"decimal") == std::u16string::npos &&
+          !(fraction && Lower(text).find(u"whole number") != std::u16string::npos))
         return "lies within the field's range and was refused with it: " + Quoted(text);
   return "";
 }

@@ -120,6 +120,21 @@ int RoundToShownDecimals(std::basic_string<WCHAR>* text, int decimals, WCHAR mar
   return (away ? 1 : -1) * (sign ? -1 : 1);
 }
 
+// A count (a whole number that is no length) has no decimals in any unit:
+// a fraction typed there is refused as no whole number, never rounded into
+// one ("2.5" copies are not 3 copies). A length is rounded to the decimals
+// its field shows in the page's unit.
+bool IsCount(HWND window, const NumberEditInfo* info, uint16_t functionId) {
+  return !IsText(info) && !(info->flags & EDIT_LENGTH) && DecimalsOf(window, info, functionId) == 0;
+}
+
+// Whether a text is a number with a fraction written with the mark: what a
+// count refuses.
+bool HasFraction(const WCHAR* text, WCHAR mark) {
+  std::basic_string<WCHAR> number(text);
+  return RoundToShownDecimals(&number, 0, mark) != 0;
+}
+
 // Whether a text is a whole number written in groups of three digits
 // ("1,000", "12.500.000"): a field of whole numbers has no decimals, so a
 // point or comma before three digits there is a thousands separator, never
@@ -342,7 +357,9 @@ void ShowNumberRange(MessageContext* context, const ControlRecord* record, Numbe
   std::unique_ptr<WCHAR[]> typed = ReadText(control, control ? GetWindowTextLengthW(control) : 0, &length);
   const WCHAR mark[2] = {DecimalMark(), 0};
   const NumberEditInfo* info = ctl_GetEditInfo(record);
-  const bool whole = info && DecimalsOf(context->window, info, dlg_GetCurrentItemId(context->window, record)) == 0;
+  const uint16_t functionId = dlg_GetCurrentItemId(context->window, record);
+  const bool whole = info && DecimalsOf(context->window, info, functionId) == 0;
+  const bool count = info && IsCount(context->window, info, functionId);
   WCHAR separator[2] = {};
   if (!caption) caption = TEXT("");
   // The first cause a person can mend is named: the digits' form, a
@@ -351,7 +368,7 @@ void ShowNumberRange(MessageContext* context, const ControlRecord* record, Numbe
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kWideDigitsText, caption, range);
   else if (typed && whole && GroupedNumber(typed.get(), &separator[0]))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kGroupedText, caption, range, separator);
-  else if (typed && whole && uiu_NumberWithOtherMark(typed.get(), mark[0]))
+  else if (typed && count && (uiu_NumberWithOtherMark(typed.get(), mark[0]) || HasFraction(typed.get(), mark[0])))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kWholeText, caption, range);
   else if (typed && uiu_NumberWithOtherMark(typed.get(), mark[0]))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kDecimalMarkText, caption, range, mark);
@@ -650,6 +667,7 @@ int ctl_ReadNumberEdit(MessageContext* context, const ControlRecord* record, int
     // to the field's decimals brings it onto that end ("50.01" in a field
     // of 0.0 - 50.0): the end shown would be taken without a word.
     if (valid && rounded != 0 && PastTheEnd(context, record, info, functionId, *value, rounded)) valid = false;
+    if (valid && rounded != 0 && IsCount(context->window, info, functionId)) valid = false;
     if (valid) return EDIT_READ_VALID;
     // An invalid number is one past the display maximum, which the rules refuse.
     int32_t min = 0, max = 0;

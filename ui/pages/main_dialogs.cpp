@@ -178,8 +178,9 @@ const ControlRecord kPage53Records[] = {
 
 // The source buttons set the paper source and open these: the bypass tray's
 // paper, media type and feed direction (with its picture), and the media
-// type automatic tray selection looks for. The paper combo opens the custom
-// size as on the paper dialog.
+// type automatic tray selection looks for. On both the paper combo opens the
+// custom size as on the paper dialog: the combo finds the button that opens it
+// on its own page, so each of them has one.
 const uint32_t kBypassMedia[] = {Tag(388)};
 const uint32_t kFeedDirection[] = {Tag(438)};
 const uint32_t kAutoMedia[] = {Tag(453)};
@@ -195,6 +196,7 @@ const ControlRecord kPage40Records[] = {
 
 const ControlRecord kPage41Records[] = {
     {1006, 1, kPaperSize, CTL_COMBO, pg_PaperComboHandler, &kValues, 1174, 9113, nullptr},
+    {1816, 1, kButton40, CTL_BUTTON, nullptr, &kCustomSizeButton, ID_NONE, ID_NONE, nullptr},
     {3492, 1, kAutoMedia, CTL_COMBO, nullptr, &kValues, 3491, 9141, nullptr},
 };
 

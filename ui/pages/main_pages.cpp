@@ -470,7 +470,10 @@ int pg_ScaleStateUpdate(MessageContext* context, UINT message, const ControlReco
     ddm_StoreByType(item->cell, item->type, static_cast<uint64_t>(scale));
     return 1;
   }
-  if (state != DISP_SHOW && state != DISP_READONLY) return 1;
+  // Greyed where each page is fitted to its part of the sheet, the scale
+  // still follows the papers: a fit left behind (a poster's) would travel
+  // in the settings with a layout that has none.
+  if (state != DISP_SHOW && state != DISP_READONLY && state != DISP_DIMOUT) return 1;
   int32_t percent = 0;
   if (!sum_GetScalePercent(context, &percent)) return 0;
   uint8_t cell[8] = {};
