@@ -543,12 +543,13 @@ TEST_F(SheetPicks, TheLongEdgeAndTheBindingEdgeAgreeOrTheStepSaysWhatItChanges) 
 }
 
 // The keys a person picks an entry of a drop-down list with take the entry as
-// an arrow does: Enter in a list dropped with F4 or Alt+Down, which closes
-// the list and leaves its dialog open. Escape closes
+// an arrow does: a letter typed into a closed list (Custom's dialog opens,
+// Short Edge asks its question), and Enter in a list dropped with F4 or
+// Alt+Down, which closes the list and leaves its dialog open. Escape closes
 // the dropped list and puts back the entry it had; the dialog stays open.
-// Before, Enter and Escape closed the dialog with the entry the arrows only
-// showed.
-TEST_F(SheetPicks, ADroppedListsEnterTakesTheEntryEscapePutsItBack) {
+// Before, the letter showed its entry without the page taking it, and Enter
+// and Escape closed the dialog with the entry the arrows only showed.
+TEST_F(SheetPicks, ALetterAndADroppedListsEnterTakeTheEntryAndEscapePutsItBack) {
   const auto shows = [](int id, const char16_t* entry) {
     return ui::Check([id, entry](HWND top) {
       EXPECT_NE(GetDlgItem(Window(top, id), id), nullptr) << "the dialog of list " << id << " closed";
@@ -556,6 +557,7 @@ TEST_F(SheetPicks, ADroppedListsEnterTakesTheEntryEscapePutsItBack) {
     });
   };
   const UiStep toPaper = ui::Click(3855), autoTray = ui::Select(1016, u"Auto Tray");
+  const Change custom{8, DDMTYPE_SHORT, 256}, duplexShort{16, DDMTYPE_SHORT, 3}, edgeTop{445, DDMTYPE_BYTE, 1};
   const Change tray1{265, DDMTYPE_WORD, 1};
   const struct {
     const char* name;
@@ -563,6 +565,14 @@ TEST_F(SheetPicks, ADroppedListsEnterTakesTheEntryEscapePutsItBack) {
     std::vector<int> answers;
     std::vector<Change> changes;
   } cases[] = {
+      {"a letter in 2-sided", {ui::Select(1012, u"Off"), ui::Key('S'), shows(1012, u"Short Edge")}, {IDYES},
+       {duplexShort, edgeTop}},
+      {"a letter onto Custom",
+       {toPaper, ui::Select(1006, u"Ledger"), ui::Key('C'),
+        ui::Check([](HWND dialog) { EXPECT_NE(GetDlgItem(dialog, 3792), nullptr) << "Custom Size is not open"; }),
+        ui::Ok(), ui::Ok()},
+       {},
+       {custom}},
       {"F4, Down, Enter",
        {toPaper, autoTray, ui::Key(VK_F4), ui::Key(VK_DOWN), ui::Key(VK_RETURN), shows(1016, u"Tray 1"), ui::Ok()},
        {},

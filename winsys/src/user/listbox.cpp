@@ -891,7 +891,16 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (d->edit) return SendMessageW(d->edit, WM_CHAR, wp, lp);
       std::u16string prefix(1, static_cast<char16_t>(wp));
       int found = FindItem(*d, d->cur, prefix, false, k.hasStrings);
-      if (found >= 0 && found != d->cur) Pick(h, k, *d, found, true);
+      if (found < 0 || found == d->cur) return 0;
+      if (d->dropped) {
+        Pick(h, k, *d, found, true);
+        return 0;
+      }
+      // On a closed list a letter picks and confirms at once, as an arrow does.
+      SetCur(h, k, *d, found);
+      UpdateComboEdit(h, *d);
+      NotifyParent(h, CBN_SELENDOK);
+      NotifyParent(h, CBN_SELCHANGE);
       return 0;
     }
     case WM_COMMAND:
