@@ -274,6 +274,7 @@ CONF_TEST(DialogKeys, ADroppedListTakesEnterAndEscape) {
       {"arrow", 0, {VK_DOWN}, 1, {CBN_SELENDOK, CBN_SELCHANGE}},
       {"letter", 0, {kTyped | 'c'}, 2, {CBN_SELENDOK, CBN_SELCHANGE}},
       {"letter again", 1, {kTyped | 'b'}, 3, {CBN_SELENDOK, CBN_SELCHANGE}},
+      {"letter round to the first", 3, {kTyped | 'a'}, 0, {CBN_SELENDOK, CBN_SELCHANGE}},
       {"F4 Down Enter", 0, {VK_F4, VK_DOWN, VK_RETURN}, 1, {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
       {"Alt+Down Down Enter", 2, {kAlt | VK_DOWN, VK_DOWN, VK_RETURN}, 3,
        {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
