@@ -607,6 +607,7 @@ class Walker {
   long left_ = 0;
   std::deque<std::string> macro_;
   std::u16string dropFrom_;  // the entry a list showed as F4 dropped it, which Escape puts back
+  std::vector<ControlLook> dropLook_;  // its window then: a dialog Enter's pick opens is cancelled back to it
   bool okFailed_ = false;  // an OK of the ending left its window open: the rest is cancelled
   bool cleanOk_ = true;    // every OK of the ending closed its window with no message
   bool lookOnly_ = false;  // the opening changes nothing: OK hands back what it was given
@@ -934,10 +935,10 @@ bool Walker::RandomStep(HWND top, SheetStep* step) {
   // or Escape follow), or the first letter of one of its entries typed.
   const LRESULT entries = focus && IsDropDownList(focus) ? SendMessageW(focus, CB_GETCOUNT, 0, 0) : 0;
   if (entries > 1) {
-    options.push_back({"key " + std::to_string(VK_F4), 0.3});
+    options.push_back({"key " + std::to_string(VK_F4), 1.0});
     const std::u16string entry = walk_check::EntryText(focus, static_cast<LRESULT>(Pick(static_cast<size_t>(entries))));
     const char16_t c = entry.empty() ? 0 : entry[0] >= u'a' && entry[0] <= u'z' ? entry[0] - 32 : entry[0];
-    if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) options.push_back({"key " + std::to_string(c), 0.3});
+    if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) options.push_back({"key " + std::to_string(c), 1.0});
   }
   // Alt and a letter a control's text underlines (a label's too).
   std::vector<char16_t> letters;
@@ -1677,9 +1678,10 @@ void Walker::LookBeforeKinds(HWND top, const SheetStep& step) {
   }
   if (step.kind == K::kKey && step.index != 1 && focus && IsDropDownList(focus)) {
     const bool dropped = SendMessageW(focus, CB_GETDROPPEDSTATE, 0, 0) != 0;
-    if (!dropped && step.id == VK_F4) dropFrom_ = WindowText(focus);
+    if (!dropped && step.id == VK_F4) dropFrom_ = WindowText(focus), dropLook_ = LookOf(top, false);
     if (dropped && (step.id == VK_RETURN || step.id == VK_ESCAPE))
       before_.droppedList = focus, before_.droppedEntry = step.id == VK_RETURN ? WindowText(focus) : dropFrom_;
+    if (dropped && step.id == VK_RETURN) before_.pickLook = dropLook_;
     if (!dropped && ((step.id >= 'A' && step.id <= 'Z') || (step.id >= '0' && step.id <= '9'))) {
       // The next entry after the one shown that starts with the letter, round to the first.
       const LRESULT n = SendMessageW(focus, CB_GETCOUNT, 0, 0), cur = SendMessageW(focus, CB_GETCURSEL, 0, 0);
@@ -2270,6 +2272,9 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
   }
   CheckAfter(top, step, outcome);
   if (!top) return;
+  // A dropped list shows the entry its arrows reached, which the page takes
+  // only at Enter: the values the controls show are not yet the settings.
+  if (HWND focus = GetFocus(); focus && IsDropDownList(focus) && SendMessageW(focus, CB_GETDROPPEDSTATE, 0, 0)) return;
   // The rules of the controls, and no password shown.
   ControlPlace place;
   for (auto it = levels.rbegin(); it != levels.rend(); ++it) place.windows.push_back(it->window);
