@@ -617,6 +617,7 @@ class Walker {
   // show (the defaults, or what they were before when declined).
   bool compareSoon_ = false;
   bool defaultsMacro_ = false;  // the next queued step presses Defaults: looked at as a chosen step
+  int dropMacro_ = 0;  // the queued steps in a list F4 dropped (an arrow, Enter or Escape): looked at as chosen
   // The step chosen last, as the checks after it need it.
   enum class Expect_ { kNothing, kClose, kCancel } expect_ = Expect_::kNothing;
   void Expect(HWND top, const SheetStep& step);
@@ -659,6 +660,7 @@ class Walker {
     // then; a closed list a letter is typed into, and the entry it reaches.
     HWND droppedList = nullptr;
     std::u16string droppedEntry;
+    std::string droppedName;  // its id and label, as the window may be gone after
     HWND letterList = nullptr;
     std::u16string letterEntry;
     HWND tabFrom = nullptr;
@@ -961,6 +963,7 @@ bool Walker::RandomStep(HWND top, SheetStep* step) {
     if (step->kind == SheetStep::Kind::kKey && step->id == VK_F4 && entries > 1) {
       macro_.push_back(Chance(0.5) ? "key 40" : "key 38");
       macro_.push_back(Chance(0.5) ? "key 13" : "key 27");
+      dropMacro_ = 2;
     }
     // Defaults asks first: answered Yes or No, each looked at after.
     if (step->kind == SheetStep::Kind::kClick) {
@@ -1680,7 +1683,8 @@ void Walker::LookBeforeKinds(HWND top, const SheetStep& step) {
     const bool dropped = SendMessageW(focus, CB_GETDROPPEDSTATE, 0, 0) != 0;
     if (!dropped && step.id == VK_F4) dropFrom_ = WindowText(focus), dropLook_ = LookOf(top, false);
     if (dropped && (step.id == VK_RETURN || step.id == VK_ESCAPE))
-      before_.droppedList = focus, before_.droppedEntry = step.id == VK_RETURN ? WindowText(focus) : dropFrom_;
+      before_.droppedList = focus, before_.droppedEntry = step.id == VK_RETURN ? WindowText(focus) : dropFrom_,
+      before_.droppedName = std::to_string(GetDlgCtrlID(focus)) + " (" + Utf8(LabelOf(focus)) + ")";
     if (dropped && step.id == VK_RETURN) before_.pickLook = dropLook_;
     if (!dropped && ((step.id >= 'A' && step.id <= 'Z') || (step.id >= '0' && step.id <= '9'))) {
       // The next entry after the one shown that starts with the letter, round to the first.
@@ -1775,8 +1779,8 @@ void Walker::CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outc
   // A dropped list keeps Enter and Escape: it closes, its window stays open,
   // and it shows the entry Enter takes or the one it had before it dropped.
   if (HWND list = before_.droppedList) {
-    const std::string what = "\"" + step.source + "\" in the dropped list " + std::to_string(GetDlgCtrlID(list)) +
-                             " (" + Utf8(LabelOf(list)) + ") of " + before_.windowTitle;
+    const std::string what =
+        "\"" + step.source + "\" in the dropped list " + before_.droppedName + " of " + before_.windowTitle;
     if (!sameWindow && levels.size() <= before_.depth) Find(what + " closed its window");
     else if (IsWindow(list) && SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) Find(what + " left the list dropped");
     else if (sameWindow && outcome.boxes.empty() && levels.size() == before_.depth && WindowText(list) != before_.droppedEntry)
@@ -1900,7 +1904,7 @@ bool Walker::Choose(HWND top, SheetStep* step) {
     const std::string line = macro_.front();
     macro_.pop_front();
     const bool made = Make(line, step);
-    if (made && std::exchange(defaultsMacro_, false)) {
+    if (made && (std::exchange(defaultsMacro_, false) || (dropMacro_ > 0 && dropMacro_-- > 0))) {
       Expect(top, *step), LookBefore(top, *step);
     } else if (made && step->kind == SheetStep::Kind::kSelect) {
       // A pick on the way back may open a dialog by itself (Custom Size
@@ -2412,6 +2416,7 @@ bool Walker::OpenOnce() {
   under_.clear();
   typed_.clear();
   macro_.clear();
+  dropMacro_ = 0;
   ending_ = false;
   closing_ = nullptr;
   closing_shot_ = nullptr;
