@@ -1404,6 +1404,15 @@ TEST(SheetWalk, ACancelOfADialogAPickOpenedOnTheWayBackShowsTheStateBeforeThePic
 // dialog; a Yes to it is part of the press, so that dialog's Cancel shows
 // the tray from before the question (Auto Tray), whether the button was
 // clicked or pressed by a key.
+// The model's rules are read from the settings of the dialog on top: its
+// question (Film Tray takes the tray to Auto Tray) moves a setting the
+// Paper dialog beneath still shows as Bypass, so Bypass Media Type is grey.
+TEST(SheetWalk, TheRulesReadTheSettingsOfTheDialogOnTop) {
+  const RunFolder folder;
+  ReplayFindsNothing(folder, "preferences", "film",
+                     "click 3855\nclick 2832\nok\nok\nclick 3855\nclick 1001\nselect 1210 2\n");
+}
+
 TEST(SheetWalk, ACancelOfADialogAQuestionOpenedShowsTheStateBeforeTheQuestion) {
   const RunFolder folder;
   const char* const steps[] = {"click 3855\nanswer 6\nclick 2832\ncancel\nclick 2832\nkey 27\n",

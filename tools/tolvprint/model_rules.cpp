@@ -11,10 +11,12 @@
 #include <set>
 
 #include "core/ddd_reader.h"
+#include "core/item_engine.h"
 #include "core/settings_model.h"
 #include "tools/tolvprint/sheet_drawing.h"
 #include "ui/controls/control_records.h"
 #include "ui/pages/sheet_pages.h"
+#include "ui/sheet/sheet_context.h"
 
 namespace tolv_show_sheet {
 
@@ -239,8 +241,21 @@ int RadioPlace(HWND page, const ControlRecord& record) {
 bool ShownValue(const ControlPlace& place, const Model& model, uint16_t setting, uint32_t* value) {
   const auto options = model.options.find(setting);
   if (options == model.options.end()) return false;
-  for (HWND window : place.windows)
-    for (HWND page : PagesOf(window)) {
+  for (size_t w = 0; w < place.windows.size(); ++w) {
+    // A window beneath a dialog shows the settings it had when the dialog
+    // opened: the dialog's own settings (a question it asked may have moved
+    // them) hold the value it does not show.
+    if (w == 1) {
+      const std::vector<HWND> pages = PagesOf(place.windows.front());
+      SheetContext* context = pages.empty() ? nullptr : dlg_GetSheetContext(pages.front());
+      int32_t held = 0;
+      if (context && dlg_IsSnapshotValid(&context->working) &&
+          ddm_GetIntValue(setting, context->working.settings, context->working.device, &held)) {
+        *value = static_cast<uint32_t>(held);
+        return true;
+      }
+    }
+    for (HWND page : PagesOf(place.windows[w])) {
       const PageControlTable* table = TableOf(page);
       for (uint16_t r = 0; table && r < table->count; ++r) {
         const ControlRecord& record = table->records[r];
@@ -253,6 +268,7 @@ bool ShownValue(const ControlPlace& place, const Model& model, uint16_t setting,
           return true;
       }
     }
+  }
   return false;
 }
 
