@@ -638,6 +638,9 @@ TEST_F(UserSizesDialogTest, AnInvalidOrCrossedSizeWarnsAndIsNotTaken) {
       {u"297.01", u"297", u"Width must be within 90.0 - 297.0 mm.", u"210.0"},
       {u"296.96", u"297", nullptr, u"297.0"},
       {u"297", u"297", nullptr, u"297.0"},
+      // Each end itself is taken; a length past its own range is refused.
+      {u"90", u"297", nullptr, u"90.0"},
+      {u"210", u"9999", u"Length must be within", u"210.0"},
   };
   for (const Case& c : cases) {
     std::vector<winsys::sim::UiStep> steps = {ui::Type(kLength, c.length), ui::Type(kWidth, c.width)};
