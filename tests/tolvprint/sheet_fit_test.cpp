@@ -1334,35 +1334,22 @@ TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
     ReplayFindsNothing(folder, r.kind, std::string(r.kind) + std::to_string(&r - replays), r.steps);
 }
 
-// A favorite deleted or moved in the manage dialog stays so when the sheet
-// is then cancelled, so the settings the printer keeps still hold the
-// chosen favorite's place in the list as it was:
-// - the favorite saved comes first, the one chosen last of six, and that
-//   place is past the end of the shorter list: the sheet opened on them
-//   chooses the first favorite;
-// - the favorite chosen moved down a row: the sheet opened on them chooses
-//   it at its new place, which the cancelled sheet stored.
-// An unchanged OK hands back that place.
-TEST(SheetWalk, AnUnchangedOkMayChooseTheFavoriteAtItsNewPlace) {
+// A favorite deleted in the manage dialog stays deleted when the sheet is
+// then cancelled, so the settings the printer keeps still hold the chosen
+// favorite's place in the list as it was: the favorite saved comes first,
+// the one chosen last of six, and that place is past the end of the
+// shorter list. The sheet opened on them chooses the first favorite, which
+// an unchanged OK hands back.
+TEST(SheetWalk, AnUnchangedOkMayChooseAnotherForAFavoriteDeleted) {
   const RunFolder folder;
-  const struct {
-    const char* name;
-    const char* steps;
-    const char* said;
-  } cases[] = {
-      {"gone",
-       "check\nclick 1355\ntype 1698 Mine\nclick 1092\nselect 1013 5\nok\nopen\nclick 1356\nclick 1708\ncancel\n"
-       "cancel\nopen\ncheck unchanged\nok\n",
-       "\"Do you want to delete the selected favorite?\", answered Yes"},
-      {"moved", "check\nok\nopen\nclick 1356\nclick 1709\nok\ncancel\nopen\ncheck unchanged\nok\n", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const SheetRun run = RunSheet(folder.root, "preferences", fs::path(folder.root) / c.name, c.steps);
-    EXPECT_EQ(0, run.code) << run.log;
-    EXPECT_NE(std::string::npos, run.log.find(c.said)) << run.log;
-    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
-  }
+  const char* const steps =
+      "check\nclick 1355\ntype 1698 Mine\nclick 1092\nselect 1013 5\nok\nopen\nclick 1356\nclick 1708\ncancel\ncancel\n"
+      "open\ncheck unchanged\nok\n";
+  const SheetRun run = RunSheet(folder.root, "preferences", fs::path(folder.root) / "gone", steps);
+  EXPECT_EQ(0, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("\"Do you want to delete the selected favorite?\", answered Yes"))
+      << run.log;
+  EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
 }
 
 // States the sheet reaches that a fresh opening on their settings shows

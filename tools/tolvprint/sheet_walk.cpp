@@ -553,8 +553,7 @@ class Walker {
   // Ends the opening: the same-state check's look first when asked.
   void BeginEnding(HWND top, bool sameState);
   void TakeTarget(HWND top);
-  bool FavoritePlaceOnly(const std::vector<BYTE>& before, const std::vector<BYTE>& after) const;
-  int StoredFavoritePlace() const;
+  bool FavoriteGoneOnly(const std::vector<BYTE>& before, const std::vector<BYTE>& after) const;
   void CompareWithTarget(HWND top);
   Snapped Snap(HWND top, const std::string& name);
   // Looks again at the window `level` under the top one of a snap.
@@ -1539,7 +1538,7 @@ std::map<std::string, std::string> StoredNow(const std::string& path) {
 // confirmed there: the favorites Save and Manage Favorites write, the forms
 // and sizes of User-Defined Paper Sizes.
 void Walker::CheckCancelStores(const std::vector<BYTE>& before, const std::vector<BYTE>& after) {
-  if (!options_.device && after != before && !FavoritePlaceOnly(before, after))
+  if (!options_.device && after != before && !FavoriteGoneOnly(before, after))
     Find("Cancel of the printing preferences handed back other settings than it was given (" +
          ByteDifference(before, after, false) + ")");
   if (stop_ || storedAtOpen_.empty()) return;
@@ -1815,33 +1814,18 @@ bool OkUsable(HWND top) {
   return !ok || IsWindowEnabled(ok);
 }
 
-// The favorites box's place the store held as the sheet opened, -1 none.
-int Walker::StoredFavoritePlace() const {
-  for (const auto& [path, value] : storedAtOpen_) {
-    static const std::string kName = "\"Favorite\"\\\"SelPosition\"";
-    if (path.size() < kName.size() || path.compare(path.size() - kName.size(), kName.size(), kName) != 0) continue;
-    // "3 =07": a binary value of one byte
-    if (value.size() != 5 || value.compare(0, 3, "3 =") != 0) return -1;
-    return static_cast<int>(std::strtol(value.substr(3).c_str(), nullptr, 16));
-  }
-  return -1;
-}
-
-// A favorite deleted or moved in the manage dialog stays so when the sheet
-// is then cancelled, while the settings the printer keeps still hold the
-// chosen favorite's place in the list as it was. A place past the
+// A favorite deleted in the manage dialog stays deleted when the sheet is
+// then cancelled, while the settings the printer keeps still hold the
+// chosen favorite's place in the list as it was: a place past the
 // favorites the box lists names none, and the sheet opened on it chooses
-// a listed one instead; a place another favorite took is mended by the
-// place the cancelled sheet stored for its favorite ("SelPosition"), which
-// the next opening takes. That place is the only value such an unchanged
-// OK may hand back otherwise.
-bool Walker::FavoritePlaceOnly(const std::vector<BYTE>& before, const std::vector<BYTE>& after) const {
+// a listed one instead. That place is the only value such an unchanged OK
+// may hand back otherwise.
+bool Walker::FavoriteGoneOnly(const std::vector<BYTE>& before, const std::vector<BYTE>& after) const {
   if (options_.device || favoritesAtOpen_ < 0 || before.size() != after.size()) return false;
   const auto cells = PreferenceCells([](uint16_t id) { return id == kSelectedFavorite; });
   if (cells.size() != 1 || cells[0].second != 1 || cells[0].first >= before.size()) return false;
   const size_t at = cells[0].first;
-  const bool gone = before[at] >= favoritesAtOpen_ && after[at] < favoritesAtOpen_;
-  if (!gone && StoredFavoritePlace() != after[at]) return false;
+  if (before[at] < favoritesAtOpen_ || after[at] >= favoritesAtOpen_) return false;
   for (size_t i = 0; i < before.size(); ++i)
     if (i != at && before[i] != after[i]) return false;
   return true;
@@ -2456,7 +2440,7 @@ bool Walker::OpenOnce() {
   if (!stop_ && session_->LastAnswer() == IDCANCEL) CheckCancelStores(before, after);
   if (!stop_ && lookOnly_ && session_->LastAnswer() == IDOK && cleanOk_ && hadSettings) {
     ++figures_->unchangedOks;
-    if (after != before && !FavoritePlaceOnly(before, after))
+    if (after != before && !FavoriteGoneOnly(before, after))
       Find("OK of the sheet, opened and closed with nothing changed, handed back other settings (" +
            ByteDifference(before, after, options_.device) + ")");
   }
