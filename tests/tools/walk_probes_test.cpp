@@ -46,4 +46,14 @@ TEST(WalkDroppedList, EscapeShowsTheSettingOrTheEntryTheListTook) {
   for (const std::string& fault : ReplayFindings(steps, true)) ADD_FAILURE() << fault;
 }
 
+// The favorite the settings chose (Standard, first) moved down in Manage
+// Favorites, whose OK stores the order, and the sheet cancelled: opened again
+// on those settings the sheet chooses Standard at its new place, and an
+// unchanged OK hands that place back. It names the favorite the settings
+// named, so no fault.
+TEST(WalkFavorites, AnUnchangedOkKeepsTheFavoriteAMoveBeforeACancelShifted) {
+  const char* steps = "ok\nopen\nclick 1356\nclick 1709\nok\ncancel\nopen\ncheck unchanged\nok\n";
+  for (const std::string& fault : ReplayFindings(steps, true)) ADD_FAILURE() << fault;
+}
+
 }  // namespace
