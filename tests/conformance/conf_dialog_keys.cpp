@@ -281,6 +281,11 @@ CONF_TEST(DialogKeys, ADroppedListTakesEnterAndEscape) {
        {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
       {"F4 Down Escape", 0, {VK_F4, VK_DOWN, VK_ESCAPE}, 1,
        {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP}},
+      {"Alt+Down Down Alt+Up", 0, {kAlt | VK_DOWN, VK_DOWN, kAlt | VK_UP}, 1,
+       {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP}},
+      {"F4 Down F4", 0, {VK_F4, VK_DOWN, VK_F4}, 1, {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP}},
+      // Alt and another key is no drop: a letter's goes to the dialog's mnemonics.
+      {"Alt+B", 0, {kAlt | 'B'}, 0, {}},
   };
   for (const Case& c : cases) {
     SendMessageW(list, CB_SETCURSEL, c.start, 0);

@@ -847,8 +847,10 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
       if (wp == VK_F4 || ((wp == VK_DOWN || wp == VK_UP) && GetKeyState(VK_MENU) < 0)) {
         if (k.type != CBS_SIMPLE) {
+          // Closed again the same way, the list is cancelled as by Escape:
+          // the entry its arrows reached stays shown, not chosen.
           bool show = !d->dropped;
-          if (!show) NotifyParent(h, CBN_SELENDOK);
+          if (!show) NotifyParent(h, CBN_SELENDCANCEL);
           ShowDropDown(h, *d, show);
         }
         return 0;
