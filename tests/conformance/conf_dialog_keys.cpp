@@ -15,6 +15,8 @@ namespace {
 using conf::TemplateBuilder;
 
 std::vector<int> g_clicked;  // the ids of the BN_CLICKED the dialog heard, in order
+int g_listenTo;              // the control whose notifications g_heard keeps
+std::vector<int> g_heard;    // its notification codes, in order
 // A control WM_INITDIALOG gives the focus with WM_NEXTDLGCTL; 0: none, and
 // WM_INITDIALOG asks for the dialog manager's choice; -1: none, and it
 // answers FALSE.
@@ -26,6 +28,10 @@ INT_PTR CALLBACK KeysProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
     if (g_initFocus < 0) return FALSE;
     SendMessageW(h, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(h, g_initFocus), TRUE);
     return FALSE;
+  }
+  if (msg == WM_COMMAND && g_listenTo && LOWORD(wp) == g_listenTo) {
+    g_heard.push_back(HIWORD(wp));
+    return TRUE;
   }
   if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
     g_clicked.push_back(LOWORD(wp));
@@ -233,6 +239,76 @@ CONF_TEST(DialogKeys, TabFromAComboBoxsFieldLeavesTheComboBox) {
   SetFocus(field);
   CHECK(GetNextDlgTabItem(dlg, field, FALSE) == GetDlgItem(dlg, kAfter));
   CHECK(GetNextDlgTabItem(dlg, field, TRUE) == GetDlgItem(dlg, kBefore));
+  DestroyWindow(dlg);
+}
+
+// A drop-down list's keys as a person presses them in a dialog. On the
+// closed list an arrow and a typed letter each pick and confirm at once. F4
+// or Alt+Down drops the list; an arrow in the dropped list only moves the
+// selection. The dropped list keeps Enter and Escape from the dialog
+// manager: Enter takes the entry shown and closes the list; Escape closes it
+// with CBN_SELENDCANCEL and leaves the entry the arrows reached shown (its
+// owner decides what that entry means). Neither presses a button.
+CONF_TEST(DialogKeys, ADroppedListTakesEnterAndEscape) {
+  enum { kList = 301 };
+  const UINT kTyped = 0x10000, kAlt = 0x20000;
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 200, 100, TEXT("List"));
+  t.Item(conf::kComboBox, TEXT(""), kList, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 8, 8, 80, 60);
+  t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 90, 80, 50, 14);
+  t.Item(conf::kButton, TEXT("Cancel"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 144, 80, 50, 14);
+  HWND dlg = Create(t);
+  CHECK(dlg != nullptr);
+  if (!dlg) return;
+  HWND list = GetDlgItem(dlg, kList);
+  for (const WCHAR* w : {TEXT("Apple"), TEXT("Banana"), TEXT("Cherry"), TEXT("Blue")})
+    SendMessageW(list, CB_ADDSTRING, 0, (LPARAM)w);
+  SendMessageW(dlg, WM_NEXTDLGCTL, (WPARAM)list, TRUE);
+  g_listenTo = kList;
+  struct Case {
+    const char* what;
+    int start;      // the entry picked before the keys
+    UINT keys[3];   // pressed in order (0: none); kTyped | a letter types it, kAlt | a key holds Alt
+    int picked;     // the entry after them
+    std::vector<int> heard;
+  };
+  const Case cases[] = {
+      {"arrow", 0, {VK_DOWN}, 1, {CBN_SELENDOK, CBN_SELCHANGE}},
+      {"letter", 0, {kTyped | 'c'}, 2, {CBN_SELENDOK, CBN_SELCHANGE}},
+      {"letter again", 1, {kTyped | 'b'}, 3, {CBN_SELENDOK, CBN_SELCHANGE}},
+      {"letter round to the first", 3, {kTyped | 'a'}, 0, {CBN_SELENDOK, CBN_SELCHANGE}},
+      {"F4 Down Enter", 0, {VK_F4, VK_DOWN, VK_RETURN}, 1, {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+      {"Alt+Down Down Enter", 2, {kAlt | VK_DOWN, VK_DOWN, VK_RETURN}, 3,
+       {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+      {"F4 Down Escape", 0, {VK_F4, VK_DOWN, VK_ESCAPE}, 1,
+       {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP}},
+      {"Alt+Down Down Alt+Up", 0, {kAlt | VK_DOWN, VK_DOWN, kAlt | VK_UP}, 1,
+       {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP}},
+      {"F4 Down F4", 0, {VK_F4, VK_DOWN, VK_F4}, 1, {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP}},
+      // Alt and another key is no drop: a letter's goes to the dialog's mnemonics.
+      {"Alt+B", 0, {kAlt | 'B'}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SendMessageW(list, CB_SETCURSEL, c.start, 0);
+    g_heard.clear();
+    g_clicked.clear();
+    for (UINT k : c.keys) {
+      if (k & kTyped) ToFocus(dlg, WM_CHAR, k & ~kTyped, 1);
+      else if (k & kAlt) ToFocus(dlg, WM_SYSKEYDOWN, k & ~kAlt, 0x20000001);
+      else if (k) Press(dlg, k);
+    }
+    CHECK_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), (LRESULT)c.picked);
+    if (g_heard != c.heard) {
+      printf("    %s: heard", c.what);
+      for (int h : g_heard) printf(" %d", h);
+      printf("\n");
+    }
+    CHECK(g_heard == c.heard);
+    const std::string clicked = Clicked();
+    CHECK_STR(clicked.c_str(), "");
+    CHECK(!SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0));
+    CHECK(IsWindowVisible(dlg));
+  }
+  g_listenTo = 0;
   DestroyWindow(dlg);
 }
 

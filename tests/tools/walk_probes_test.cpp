@@ -35,4 +35,25 @@ INSTANTIATE_TEST_SUITE_P(CustomSizeArrows, WalkProbes,
                                          Arrow{"WidthInInches", "click 3805\nclick 3793\n"}),
                          [](const testing::TestParamInfo<Arrow>& info) { return std::string(info.param.what); });
 
+// Escape in a dropped list leaves the entry its arrows reached. The Paper
+// dialog's tray list took nothing and shows its setting again; the favorites
+// box took the favorite as its arrow reached it and keeps naming it (the
+// fresh sheet then agrees). Neither is a fault of the step.
+TEST(WalkDroppedList, EscapeShowsTheSettingOrTheEntryTheListTook) {
+  const char* steps =
+      "click 3855\nselect 1016 0\nkey 115\nkey 40\nkey 27\nok\n"
+      "select 1013 4\nkey 76\nkey 115\nkey 40\nkey 27\nclick 1355\nkey 27\nok\n";
+  for (const std::string& fault : ReplayFindings(steps, true)) ADD_FAILURE() << fault;
+}
+
+// The favorite the settings chose (Standard, first) moved down in Manage
+// Favorites, whose OK stores the order, and the sheet cancelled: opened again
+// on those settings the sheet chooses Standard at its new place, and an
+// unchanged OK hands that place back. It names the favorite the settings
+// named, so no fault.
+TEST(WalkFavorites, AnUnchangedOkKeepsTheFavoriteAMoveBeforeACancelShifted) {
+  const char* steps = "ok\nopen\nclick 1356\nclick 1709\nok\ncancel\nopen\ncheck unchanged\nok\n";
+  for (const std::string& fault : ReplayFindings(steps, true)) ADD_FAILURE() << fault;
+}
+
 }  // namespace

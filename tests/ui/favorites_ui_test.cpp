@@ -1326,6 +1326,47 @@ TEST_F(FavoritesSession, NoFreeNumberRefusesTheSave) {
   EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order(order, slots));
 }
 
+// The keys of the favorites box: a letter on the closed box and an arrow in
+// the dropped one each take the favorite they show; Escape then closes the
+// list on it (and the save dialog opened and cancelled after leaves it), and
+// the next arrow on the closed box takes its favorite too. The box names the
+// favorite whose settings the sheet hands back.
+TEST_F(FavoritesSession, TheBoxNamesTheFavoriteItsKeysTook) {
+  std::vector<std::u16string> named;
+  const winsys::sim::UiStep look = ui::Check([&](HWND sheet) {
+    HWND combo = GetDlgItem(Page(sheet), 1013);
+    const LRESULT shown = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    named.push_back(shown < 0 ? u"" : Entries(combo, false).at(static_cast<size_t>(shown)));
+  });
+  const Change ecoPrint[] = {{16, DDMTYPE_SHORT, 2}, {270, DDMTYPE_WORD, 1}, {442, DDMTYPE_BYTE, 2}};
+  const struct {
+    const char* what;
+    std::vector<winsys::sim::UiStep> steps;
+    std::vector<std::u16string> named;
+    std::vector<Change> changes;
+  } cases[] = {
+      {"a letter, an arrow in the dropped box, Escape",
+       {ui::Select(1013, 4), ui::Key('L'), ui::Key(VK_F4), ui::Key(VK_DOWN), ui::Key(VK_ESCAPE), look,
+        ui::Click(1355), ui::Key(VK_ESCAPE), look},
+       {u"Eco Print", u"Eco Print"},
+       {std::begin(ecoPrint), std::end(ecoPrint)}},
+      {"an arrow on the closed box after Escape",
+       {ui::Select(1013, 2), ui::Key(VK_F4), ui::Key(VK_UP), ui::Key(VK_ESCAPE), ui::Key(VK_UP), look},
+       {u"Standard"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    named.clear();
+    std::vector<winsys::sim::UiStep> steps = c.steps;
+    steps.push_back(ui::Ok());
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, {}, &out), IDOK);
+    EXPECT_EQ(named, c.named);
+    ExpectCoreSheet(printer.handle, model, out, c.changes);
+  }
+}
+
 }  // namespace
 
 }  // namespace favorites_ui_test

@@ -571,6 +571,63 @@ TEST_F(SheetPicks, TheLongEdgeAndTheBindingEdgeAgreeOrTheStepSaysWhatItChanges) 
   }
 }
 
+// The keys a person picks an entry of a drop-down list with take the entry as
+// an arrow does: a letter typed into a closed list (Custom's dialog opens,
+// Short Edge asks its question), and Enter in a list dropped with F4 or
+// Alt+Down, which closes the list and leaves its dialog open. Escape closes
+// the dropped list, which then shows the setting it holds again (the entry
+// the arrows reached was never taken); the dialog stays open. Before, the
+// letter showed its entry without the page taking it, and Enter and Escape
+// closed the dialog with the entry the arrows only showed.
+TEST_F(SheetPicks, ALetterAndADroppedListsEnterTakeTheEntryAndEscapeKeepsTheSetting) {
+  const auto shows = [](int id, const char16_t* entry) {
+    return ui::Check([id, entry](HWND top) {
+      EXPECT_NE(GetDlgItem(Window(top, id), id), nullptr) << "the dialog of list " << id << " closed";
+      EXPECT_EQ(ComboText(Window(top, id), id), entry);
+    });
+  };
+  const UiStep toPaper = ui::Click(3855), autoTray = ui::Select(1016, u"Auto Tray");
+  const Change custom{8, DDMTYPE_SHORT, 256}, duplexShort{16, DDMTYPE_SHORT, 3}, edgeTop{445, DDMTYPE_BYTE, 1};
+  const Change tray1{265, DDMTYPE_WORD, 1};
+  const struct {
+    const char* name;
+    std::vector<UiStep> steps;
+    std::vector<int> answers;
+    std::vector<Change> changes;
+  } cases[] = {
+      {"a letter in 2-sided", {ui::Select(1012, u"Off"), ui::Key('S'), shows(1012, u"Short Edge")}, {IDYES},
+       {duplexShort, edgeTop}},
+      {"a letter onto Custom",
+       {toPaper, ui::Select(1006, u"Ledger"), ui::Key('C'),
+        ui::Check([](HWND dialog) { EXPECT_NE(GetDlgItem(dialog, 3792), nullptr) << "Custom Size is not open"; }),
+        ui::Ok(), ui::Ok()},
+       {},
+       {custom}},
+      {"F4, Down, Enter",
+       {toPaper, autoTray, ui::Key(VK_F4), ui::Key(VK_DOWN), ui::Key(VK_RETURN), shows(1016, u"Tray 1"), ui::Ok()},
+       {},
+       {tray1}},
+      {"Alt+Down, Down, Enter",
+       {toPaper, autoTray, ui::AltKey(VK_DOWN), ui::Key(VK_DOWN), ui::Key(VK_RETURN), shows(1016, u"Tray 1"),
+        ui::Ok()},
+       {},
+       {tray1}},
+      {"F4, Down, Escape",
+       {toPaper, autoTray, ui::Key(VK_F4), ui::Key(VK_DOWN), ui::Key(VK_ESCAPE), shows(1016, u"Auto Tray"), ui::Ok()},
+       {},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    winsys::sim::ScriptMessageBoxes(c.answers);
+    std::vector<UiStep> steps = c.steps;
+    steps.push_back(ui::Ok());
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDOK);
+    ExpectCore(out, c.changes);
+  }
+}
+
 // A booklet prints on the short edge of its sheets and binds its pages at
 // their side: the right edge chosen for it asks nothing of the 2-sided
 // printing. Left, the booklet's pages are printed on the long edge, which

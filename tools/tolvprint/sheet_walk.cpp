@@ -61,6 +61,18 @@ bool IsButtonKind(HWND h, DWORD kind) {
   return ClassOf(h) == u"BUTTON" && (static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)) & 0x0F) == kind;
 }
 bool IsPushButton(HWND h) { return IsButtonKind(h, BS_PUSHBUTTON) || IsButtonKind(h, BS_DEFPUSHBUTTON); }
+bool IsDropDownList(HWND h) {
+  return ClassOf(h) == u"COMBOBOX" && (GetWindowLongW(h, GWL_STYLE) & 3) == CBS_DROPDOWNLIST && IsWindowEnabled(h);
+}
+// Whether the control keeps a key from the dialog manager (a dropped list
+// keeps Enter and Escape), as it answers for that key's message.
+bool WantsKey(HWND h, WPARAM vk) {
+  MSG m{};
+  m.hwnd = h;
+  m.message = WM_KEYDOWN;
+  m.wParam = vk;
+  return (SendMessageW(h, WM_GETDLGCODE, vk, reinterpret_cast<LPARAM>(&m)) & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) != 0;
+}
 bool IsOkButton(HWND h) { return IsPushButton(h) && (GetDlgCtrlID(h) == IDOK || WindowText(h) == u"OK"); }
 bool IsCancelButton(HWND h) {
   return IsPushButton(h) && (GetDlgCtrlID(h) == IDCANCEL || WindowText(h) == u"Cancel");
@@ -554,6 +566,8 @@ class Walker {
   void BeginEnding(HWND top, bool sameState);
   void TakeTarget(HWND top);
   bool FavoriteGoneOnly(const std::vector<BYTE>& before, const std::vector<BYTE>& after) const;
+  bool FavoriteMovedOnly(const std::vector<BYTE>& before, const std::vector<BYTE>& after) const;
+  std::vector<std::u16string> FavoritesListed() const;
   void CompareWithTarget(HWND top);
   Snapped Snap(HWND top, const std::string& name);
   // Looks again at the window `level` under the top one of a snap.
@@ -594,15 +608,23 @@ class Walker {
   Phase after_ = Phase::kRandom;  // what follows the navigation
   long left_ = 0;
   std::deque<std::string> macro_;
+  std::u16string dropFrom_;  // the entry a list showed as F4 dropped it: its setting, unless its arrows took another
+  std::vector<ControlLook> dropLook_;  // its window then: a dialog Enter's pick opens is cancelled back to it
   bool okFailed_ = false;  // an OK of the ending left its window open: the rest is cancelled
   bool cleanOk_ = true;    // every OK of the ending closed its window with no message
   bool lookOnly_ = false;  // the opening changes nothing: OK hands back what it was given
   LRESULT favoritesAtOpen_ = -1;  // the favorites the box listed as the sheet opened (-1 before it is seen)
+  // The favorites the position the settings choose counts in: the box's
+  // entries as the sheet that handed them back with OK closed (as the
+  // world's first sheet opened, before any); and those the box listed after
+  // the last step of this opening.
+  std::vector<std::u16string> settingsFavorites_, favoritesShown_;
   // A question of Defaults was answered: the opening ends with the
   // same-state check, so the settings are seen to hold what the controls
   // show (the defaults, or what they were before when declined).
   bool compareSoon_ = false;
   bool defaultsMacro_ = false;  // the next queued step presses Defaults: looked at as a chosen step
+  int dropMacro_ = 0;  // the queued steps in a list F4 dropped (an arrow, Enter or Escape): looked at as chosen
   // The step chosen last, as the checks after it need it.
   enum class Expect_ { kNothing, kClose, kCancel } expect_ = Expect_::kNothing;
   void Expect(HWND top, const SheetStep& step);
@@ -652,6 +674,14 @@ class Walker {
     // text, the control Tab leaves, the button Enter presses, the windows.
     HWND pickList = nullptr;
     std::u16string pickText;
+    // A dropped list Enter or Escape closes, and the entry it is to show
+    // then (Escape: the one it showed, or its setting shown again); a closed
+    // list a letter is typed into, and the entry it reaches.
+    HWND droppedList = nullptr;
+    std::u16string droppedEntry, droppedKept;
+    std::string droppedName;  // its id and label, as the window may be gone after
+    HWND letterList = nullptr;
+    std::u16string letterEntry;
     HWND tabFrom = nullptr;
     HWND enterButton = nullptr;
     std::u16string enterText;
@@ -922,6 +952,15 @@ bool Walker::RandomStep(HWND top, SheetStep* step) {
   // the answer to the boxes to come.
   static const int keys[] = {9, 13, 27, 0x26, 0x28, 0x20, VK_BACK, VK_DELETE};
   if (focus) options.push_back({"key " + std::to_string(keys[Pick(std::size(keys))]), 0.6});
+  // A focused drop-down list: dropped with F4 (an arrow in it, then Enter
+  // or Escape follow), or the first letter of one of its entries typed.
+  const LRESULT entries = focus && IsDropDownList(focus) ? SendMessageW(focus, CB_GETCOUNT, 0, 0) : 0;
+  if (entries > 1) {
+    options.push_back({"key " + std::to_string(VK_F4), 1.0});
+    const std::u16string entry = walk_check::EntryText(focus, static_cast<LRESULT>(Pick(static_cast<size_t>(entries))));
+    const char16_t c = entry.empty() ? 0 : entry[0] >= u'a' && entry[0] <= u'z' ? entry[0] - 32 : entry[0];
+    if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) options.push_back({"key " + std::to_string(c), 1.0});
+  }
   // Alt and a letter a control's text underlines (a label's too).
   std::vector<char16_t> letters;
   for (HWND h : controls)
@@ -940,6 +979,11 @@ bool Walker::RandomStep(HWND top, SheetStep* step) {
   for (const Option& o : options) {
     if ((at -= o.weight) > 0) continue;
     if (!Make(o.line, step)) continue;
+    if (step->kind == SheetStep::Kind::kKey && step->id == VK_F4 && entries > 1) {
+      macro_.push_back(Chance(0.5) ? "key 40" : "key 38");
+      macro_.push_back(Chance(0.5) ? "key 13" : "key 27");
+      dropMacro_ = 2;
+    }
     // Defaults asks first: answered Yes or No, each looked at after.
     if (step->kind == SheetStep::Kind::kClick) {
       HWND button = ControlPlace{{top}}.Find(step->id, true);
@@ -1271,7 +1315,8 @@ void Walker::Expect(HWND top, const SheetStep& step) {
   expect_ = Expect_::kNothing;
   if (step.kind == SheetStep::Kind::kOk) expect_ = Expect_::kClose;
   if (step.kind == SheetStep::Kind::kCancel) expect_ = Expect_::kCancel;
-  if (step.kind == SheetStep::Kind::kKey && step.id == VK_ESCAPE) expect_ = Expect_::kCancel;
+  if (step.kind == SheetStep::Kind::kKey && step.id == VK_ESCAPE && !(GetFocus() && WantsKey(GetFocus(), VK_ESCAPE)))
+    expect_ = Expect_::kCancel;
   // Alt and the letter of OK or Cancel presses it.
   if (step.kind == SheetStep::Kind::kKey && step.index == 1 && top)
     if (HWND button = walk_check::AcceleratorTarget(top, static_cast<char16_t>(step.id)); button && IsPushButton(button))
@@ -1285,7 +1330,7 @@ void Walker::Expect(HWND top, const SheetStep& step) {
     // dialog manager's rule), else the window's default.
     if (focus && IsPushButton(focus) && (code & DLGC_DEFPUSHBUTTON)) {
       button = focus;
-    } else if (!(code & DLGC_WANTALLKEYS)) {
+    } else if (!(code & DLGC_WANTALLKEYS) && !(focus && WantsKey(focus, VK_RETURN))) {
       const LRESULT def = SendMessageW(top, DM_GETDEFID, 0, 0);
       button = HIWORD(def) == DC_HASDEFID ? ControlPlace{{top}}.Find(LOWORD(def), true) : nullptr;
     }
@@ -1658,6 +1703,28 @@ void Walker::LookBeforeKinds(HWND top, const SheetStep& step) {
     HWND list = ClassOf(GetParent(focus)) == u"COMBOBOX" ? GetParent(focus) : focus;
     if (ClassOf(list) == u"COMBOBOX" || ClassOf(list) == u"LISTBOX") before_.pickLook = LookOf(top, false);
   }
+  if (step.kind == K::kKey && step.index != 1 && focus && IsDropDownList(focus)) {
+    const bool dropped = SendMessageW(focus, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    if (!dropped && step.id == VK_F4) dropFrom_ = WindowText(focus), dropLook_ = LookOf(top, false);
+    if (dropped && (step.id == VK_RETURN || step.id == VK_ESCAPE))
+      before_.droppedList = focus, before_.droppedEntry = step.id == VK_RETURN ? WindowText(focus) : dropFrom_,
+      before_.droppedKept = step.id == VK_ESCAPE ? WindowText(focus) : std::u16string(),
+      before_.droppedName = std::to_string(GetDlgCtrlID(focus)) + " (" + Utf8(LabelOf(focus)) + ")";
+    if (dropped && step.id == VK_RETURN) before_.pickLook = dropLook_;
+    if (!dropped && ((step.id >= 'A' && step.id <= 'Z') || (step.id >= '0' && step.id <= '9'))) {
+      // The next entry after the one shown that starts with the letter, round to the first.
+      const LRESULT n = SendMessageW(focus, CB_GETCOUNT, 0, 0), cur = SendMessageW(focus, CB_GETCURSEL, 0, 0);
+      before_.letterList = focus;
+      before_.letterEntry = WindowText(focus);
+      for (LRESULT i = 1; i <= n; ++i) {
+        const std::u16string entry = walk_check::EntryText(focus, ((cur < 0 ? -1 : cur) + i) % n);
+        if (!entry.empty() && (entry[0] == step.id || entry[0] == step.id + 32)) {
+          before_.letterEntry = entry;
+          break;
+        }
+      }
+    }
+  }
   if (step.kind == K::kKey && step.id == VK_TAB && focus) {
     // A combo box's field stands for its combo box.
     HWND from = ClassOf(GetParent(focus)) == u"COMBOBOX" ? GetParent(focus) : focus;
@@ -1734,6 +1801,30 @@ void Walker::CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outc
                                        levels.size() > before_.depth, !outcome.boxes.empty());
     if (!fault.empty()) Find(fault + " (\"" + step.source + "\" on " + before_.windowTitle + ")");
   }
+  // A dropped list keeps Enter and Escape: it closes, its window stays open,
+  // and it shows the entry Enter takes. Escape leaves the entry its arrows
+  // reached: a list that takes only a confirmed entry shows its setting
+  // again (the one it had as it dropped); one that took the entry as its
+  // arrows reached it keeps showing it, which the same-state check that
+  // ends the opening at once confirms is what the settings hold.
+  if (HWND list = before_.droppedList) {
+    const std::string what =
+        "\"" + step.source + "\" in the dropped list " + before_.droppedName + " of " + before_.windowTitle;
+    const bool judged = sameWindow && outcome.boxes.empty() && levels.size() == before_.depth;
+    if (!sameWindow && levels.size() <= before_.depth) Find(what + " closed its window");
+    else if (IsWindow(list) && SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) Find(what + " left the list dropped");
+    else if (judged && WindowText(list) != before_.droppedEntry && !before_.droppedKept.empty() &&
+             WindowText(list) == before_.droppedKept)
+      compareSoon_ = true, left_ = 0;
+    else if (judged && WindowText(list) != before_.droppedEntry)
+      Find(what + " left it showing " + Quoted(WindowText(list)) + ", not " + Quoted(before_.droppedEntry));
+  }
+  // A letter typed into a closed list picks the next entry it starts.
+  if (HWND list = before_.letterList; list && sameWindow && outcome.boxes.empty() && levels.size() == before_.depth &&
+                                      WindowText(list) != before_.letterEntry)
+    Find("\"" + step.source + "\" typed into the list " + std::to_string(GetDlgCtrlID(list)) + " (" +
+         Utf8(LabelOf(list)) + ") of " + Title(top) + " shows " + Quoted(WindowText(list)) + ", not " +
+         Quoted(before_.letterEntry));
   if (HWND focus = GetFocus(); top && focus && IsChild(top, focus))
     if (const std::string fault = walk_check::FocusedButtonFault(focus); !fault.empty())
       Find("in " + Title(top) + " after \"" + step.source + "\", " + fault);
@@ -1831,9 +1922,42 @@ bool Walker::FavoriteGoneOnly(const std::vector<BYTE>& before, const std::vector
   return true;
 }
 
+// A favorite moved in the list (Manage Favorites stores its order at its
+// own OK) before a Cancel handed back settings that chose it by its old
+// position: the sheet opens them on its new one, which an unchanged OK then
+// hands back. Only that position differs, and it names the favorite the old
+// one named.
+bool Walker::FavoriteMovedOnly(const std::vector<BYTE>& before, const std::vector<BYTE>& after) const {
+  if (options_.device || before.size() != after.size()) return false;
+  const auto cells = PreferenceCells([](uint16_t id) { return id == kSelectedFavorite; });
+  if (cells.size() != 1 || cells[0].second != 1 || cells[0].first >= before.size()) return false;
+  const size_t at = cells[0].first;
+  if (before[at] >= settingsFavorites_.size() || after[at] >= favoritesShown_.size() ||
+      settingsFavorites_[before[at]] != favoritesShown_[after[at]])
+    return false;
+  for (size_t i = 0; i < before.size(); ++i)
+    if (i != at && before[i] != after[i]) return false;
+  return true;
+}
+
+// The entries of the favorites box on the sheet's first page, whichever
+// window is on top (none on the device sheet).
+std::vector<std::u16string> Walker::FavoritesListed() const {
+  std::vector<std::u16string> listed;
+  if (options_.device || !session_ || session_->Levels().empty()) return listed;
+  HWND box = nullptr;
+  for (HWND page = GetWindow(session_->Levels().front().window, GW_CHILD); page && !box;
+       page = GetWindow(page, GW_HWNDNEXT))
+    box = GetDlgItem(page, kFavoritesBox);
+  const LRESULT n = box ? SendMessageW(box, CB_GETCOUNT, 0, 0) : 0;
+  for (LRESULT i = 0; i < n; ++i) listed.push_back(walk_check::EntryText(box, i));
+  return listed;
+}
+
 bool Walker::Choose(HWND top, SheetStep* step) {
   expect_ = Expect_::kNothing;
   if (stop_) return false;
+  if (settingsFavorites_.empty()) settingsFavorites_ = FavoritesListed();
   if (std::exchange(storesDue_, false)) {
     // The stores as the sheet opened (what its opening itself writes, the
     // presets installed, is no step's): a Cancel leaves them so.
@@ -1855,7 +1979,10 @@ bool Walker::Choose(HWND top, SheetStep* step) {
     // the tab shown after a refused pick as that pick undone, and the window
     // under the dialog a click opened as it was before that pick.
     const bool wayBack = phase_ == Phase::kNavigate || phase_ == Phase::kFile;
-    if (made && (std::exchange(defaultsMacro_, false) || !wayBack)) {
+    // The steps of a dropped list (F4, an arrow, Enter or Escape) are looked
+    // at as a person's wherever they are queued.
+    const bool dropStep = made && dropMacro_ > 0 && dropMacro_-- > 0;
+    if (made && (std::exchange(defaultsMacro_, false) || !wayBack || dropStep)) {
       Expect(top, *step), LookBefore(top, *step);
     } else if (made) {
       before_ = Before{};
@@ -1950,6 +2077,7 @@ bool Walker::Choose(HWND top, SheetStep* step) {
 
 void Walker::Watch(HWND top, const StepOutcome& outcome) {
   watched_ = top;
+  if (std::vector<std::u16string> listed = FavoritesListed(); !listed.empty()) favoritesShown_ = std::move(listed);
   if (!outcome.step) return;
   const SheetStep& step = *outcome.step;
   // For the tests of the walk: a fault told at the first step written as
@@ -2224,6 +2352,9 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
   }
   CheckAfter(top, step, outcome);
   if (!top) return;
+  // A dropped list shows the entry its arrows reached, which the page takes
+  // only at Enter: the values the controls show are not yet the settings.
+  if (HWND focus = GetFocus(); focus && IsDropDownList(focus) && SendMessageW(focus, CB_GETDROPPEDSTATE, 0, 0)) return;
   // The rules of the controls, and no password shown.
   ControlPlace place;
   for (auto it = levels.rbegin(); it != levels.rend(); ++it) place.windows.push_back(it->window);
@@ -2361,6 +2492,7 @@ bool Walker::OpenOnce() {
   under_.clear();
   typed_.clear();
   macro_.clear();
+  dropMacro_ = 0;
   ending_ = false;
   closing_ = nullptr;
   closing_shot_ = nullptr;
@@ -2440,10 +2572,11 @@ bool Walker::OpenOnce() {
   if (!stop_ && session_->LastAnswer() == IDCANCEL) CheckCancelStores(before, after);
   if (!stop_ && lookOnly_ && session_->LastAnswer() == IDOK && cleanOk_ && hadSettings) {
     ++figures_->unchangedOks;
-    if (after != before && !FavoriteGoneOnly(before, after))
+    if (after != before && !FavoriteGoneOnly(before, after) && !FavoriteMovedOnly(before, after))
       Find("OK of the sheet, opened and closed with nothing changed, handed back other settings (" +
            ByteDifference(before, after, options_.device) + ")");
   }
+  if (!stop_ && session_->LastAnswer() == IDOK && !favoritesShown_.empty()) settingsFavorites_ = favoritesShown_;
   // The same-state check is due next time only when every OK closed its
   // window at once (a message may have changed what the sheet shows). A
   // walk then goes back only to compare; a file's states go back whatever
@@ -2462,6 +2595,7 @@ bool Walker::Walk(const WorldMaker& newWorld, tolv_install::SamplePrinter* print
       if (!newWorld(printer, error)) return false;
       printer_ = printer;
       session_ = std::make_unique<SheetSession>(*printer, options_.device);
+      settingsFavorites_.clear(), favoritesShown_.clear();
       // The steps of the world as they are run, for a walk that ends
       // abruptly (a crash) to leave those that led there.
       if (trace_) std::fclose(trace_);

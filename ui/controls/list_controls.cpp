@@ -503,6 +503,13 @@ int32_t OnCommand(MessageContext* context, const ControlRecord* record, const Li
     ctl_RebuildList(context, record, info, index, 0, 0);
     return 0;
   }
+  if (index == 1 && code == CBN_SELENDCANCEL && !IsEditableCombo(info, index)) {
+    // A dropped list closed without a choice (Escape, or the focus gone)
+    // still shows the entry its arrows reached, which was never taken: the
+    // list shows the value it holds again.
+    ctl_RebuildList(context, record, info, index, 0, 0);
+    return 0;
+  }
   if (index == 1 && code == CBN_DROPDOWN) {
     ctl_EvaluateListConstraints(context, record);
     ctl_RebuildList(context, record, info, index, 1, 1);

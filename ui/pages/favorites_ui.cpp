@@ -753,6 +753,11 @@ int32_t favui_SelectorHandler(MessageContext* context, UINT message, WPARAM wPar
           f->dropdownOpen = 1, f->dropdownCancelled = 0, f->ignoreNextChange = 0;
           break;
         case CBN_SELENDCANCEL: f->dropdownCancelled = 1; break;
+        // A choice confirmed (an arrow or a letter on the closed box, Enter
+        // in the dropped list) is never the entry a cancelled list puts
+        // back: where Escape puts nothing back, no change follows it to be
+        // ignored, and the next choice must not be.
+        case CBN_SELENDOK: f->ignoreNextChange = 0; break;
         case CBN_CLOSEUP:
           if (f->dropdownOpen && f->dropdownCancelled) f->ignoreNextChange = 1;
           f->dropdownOpen = 0, f->dropdownCancelled = 0;

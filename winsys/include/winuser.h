@@ -204,6 +204,8 @@ typedef DWORD_PTR* PDWORD_PTR;
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCHAR 0x0106
 #define WM_KEYLAST 0x0109
+// The key flags in the high word of a key message's lParam.
+#define KF_ALTDOWN 0x2000
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112

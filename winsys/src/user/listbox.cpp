@@ -743,7 +743,15 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return DefWindowProcW(h, msg, wp, lp);
     }
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: {
+      // A dropped list keeps Enter and Escape from the dialog manager: they
+      // close the list, not the dialog.
+      LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+      const auto* m = reinterpret_cast<const MSG*>(lp);
+      if (d->dropped && m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
+        code |= DLGC_WANTMESSAGE;
+      return code;
+    }
     case WM_SETTEXT:
       if (d->edit) return SendMessageW(d->edit, WM_SETTEXT, wp, lp);
       {
@@ -832,17 +840,25 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       FocusFromClick(d->edit ? d->edit : h);
       if (k.type != CBS_SIMPLE) ShowDropDown(h, *d, !d->dropped);
       return 0;
+    case WM_SYSKEYDOWN:
+      // Alt+Up or Alt+Down drops or closes the list, as F4 does.
+      if ((wp == VK_DOWN || wp == VK_UP) && (HIWORD(lp) & KF_ALTDOWN)) return SendMessageW(h, WM_KEYDOWN, VK_F4, 1);
+      return DefWindowProcW(h, msg, wp, lp);
     case WM_KEYDOWN:
       if (wp == VK_F4 || ((wp == VK_DOWN || wp == VK_UP) && GetKeyState(VK_MENU) < 0)) {
         if (k.type != CBS_SIMPLE) {
+          // Closed again the same way, the list is cancelled as by Escape:
+          // the entry its arrows reached stays shown, not chosen.
           bool show = !d->dropped;
-          if (!show) NotifyParent(h, CBN_SELENDOK);
+          if (!show) NotifyParent(h, CBN_SELENDCANCEL);
           ShowDropDown(h, *d, show);
         }
         return 0;
       }
       if (wp == VK_RETURN || wp == VK_ESCAPE) {
         if (d->dropped) {
+          // Escape only closes the list: the entry its arrows reached stays
+          // shown, and CBN_SELENDCANCEL tells the owner it was not chosen.
           NotifyParent(h, wp == VK_RETURN ? CBN_SELENDOK : CBN_SELENDCANCEL);
           ShowDropDown(h, *d, false);
         }
@@ -872,7 +888,16 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (d->edit) return SendMessageW(d->edit, WM_CHAR, wp, lp);
       std::u16string prefix(1, static_cast<char16_t>(wp));
       int found = FindItem(*d, d->cur, prefix, false, k.hasStrings);
-      if (found >= 0 && found != d->cur) Pick(h, k, *d, found, true);
+      if (found < 0 || found == d->cur) return 0;
+      if (d->dropped) {
+        Pick(h, k, *d, found, true);
+        return 0;
+      }
+      // On a closed list a letter picks and confirms at once, as an arrow does.
+      SetCur(h, k, *d, found);
+      UpdateComboEdit(h, *d);
+      NotifyParent(h, CBN_SELENDOK);
+      NotifyParent(h, CBN_SELCHANGE);
       return 0;
     }
     case WM_COMMAND:
