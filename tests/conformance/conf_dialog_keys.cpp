@@ -17,16 +17,18 @@ using conf::TemplateBuilder;
 std::vector<int> g_clicked;  // the ids of the BN_CLICKED the dialog heard, in order
 int g_listenTo;              // the control whose notifications g_heard keeps
 std::vector<int> g_heard;    // its notification codes, in order
-// A control WM_INITDIALOG gives the focus with WM_NEXTDLGCTL; 0: none, and
-// WM_INITDIALOG asks for the dialog manager's choice; -1: none, and it
-// answers FALSE.
+// A control WM_INITDIALOG gives the focus with WM_NEXTDLGCTL (with SetFocus
+// when g_initSetFocus); 0: none, and WM_INITDIALOG asks for the dialog
+// manager's choice; -1: none, and it answers FALSE.
 int g_initFocus;
+bool g_initSetFocus;
 
 INT_PTR CALLBACK KeysProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
   if (msg == WM_INITDIALOG) {
     if (!g_initFocus) return TRUE;
     if (g_initFocus < 0) return FALSE;
-    SendMessageW(h, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(h, g_initFocus), TRUE);
+    if (g_initSetFocus) SetFocus(GetDlgItem(h, g_initFocus));
+    else SendMessageW(h, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(h, g_initFocus), TRUE);
     return FALSE;
   }
   if (msg == WM_COMMAND && g_listenTo && LOWORD(wp) == g_listenTo) {
@@ -108,11 +110,14 @@ TemplateBuilder MoveDialog(bool buttonFirst) {
 // otherwise it presses the dialog's default (DM_GETDEFID), whatever button
 // has the focus. The dialog manager's own moves (Tab, WM_NEXTDLGCTL, a
 // click on Windows) make the button it focuses the default; the
-// application's SetFocus does not, nor does it move the border back.
+// application's SetFocus does not, nor does it move the border back. The
+// dialog's first focus on a push button is given as SetFocus gives it,
+// whether the dialog manager chose it or WM_INITDIALOG set it. Whichever
+// button shows as the default, the dialog's default (DM_GETDEFID) stays OK.
 CONF_TEST(DialogKeys, EnterPressesTheButtonThatShowsAsTheDefault) {
   enum How {
     kSetFocus, kTab, kNextCtl, kNextCtlHandle, kClick, kSetFocusAfterTab,
-    kFirstAtCreation, kNextCtlAtInit, kNoneAtInit  // the dialog's first focus
+    kFirstAtCreation, kNextCtlAtInit, kNoneAtInit, kSetFocusAtInit  // the dialog's first focus
   };
   const struct {
     const char* name;
@@ -134,11 +139,15 @@ CONF_TEST(DialogKeys, EnterPressesTheButtonThatShowsAsTheDefault) {
       {"nothing in WM_INITDIALOG", kNoneAtInit, IDOK, IDOK, nullptr},
       // WM_INITDIALOG's own choice, answered FALSE, stays as the dialog shows.
       {"WM_NEXTDLGCTL in WM_INITDIALOG", kNextCtlAtInit, kUp, kUp, nullptr},
+      // SetFocus in WM_INITDIALOG, answered FALSE, is an application's SetFocus.
+      {"SetFocus in WM_INITDIALOG", kSetFocusAtInit, IDOK, IDOK, nullptr},
   };
   for (const auto& c : cases) {
-    g_initFocus = c.how == kNextCtlAtInit ? kUp : c.how == kNoneAtInit ? -1 : 0;
+    g_initFocus = c.how == kNextCtlAtInit || c.how == kSetFocusAtInit ? kUp : c.how == kNoneAtInit ? -1 : 0;
+    g_initSetFocus = c.how == kSetFocusAtInit;
     HWND dlg = Create(MoveDialog(c.how == kFirstAtCreation || c.how == kNoneAtInit));
     g_initFocus = 0;
+    g_initSetFocus = false;
     CHECK(dlg != nullptr);
     if (!dlg) continue;
     HWND field = GetDlgItem(dlg, kField), up = GetDlgItem(dlg, kUp), down = GetDlgItem(dlg, kDown);
@@ -154,13 +163,16 @@ CONF_TEST(DialogKeys, EnterPressesTheButtonThatShowsAsTheDefault) {
         Press(dlg, VK_TAB);
         SetFocus(up);
         break;
-      case kFirstAtCreation: case kNextCtlAtInit: case kNoneAtInit: break;
+      case kFirstAtCreation: case kNextCtlAtInit: case kNoneAtInit: case kSetFocusAtInit: break;
     }
     CHECK(GetFocus() == up);
     const int shown =
         ShowsDefault(up) ? kUp : ShowsDefault(down) ? kDown : ShowsDefault(GetDlgItem(dlg, IDOK)) ? IDOK : 0;
     if (shown != c.shown) printf("    %s: %d shows as the default\n", c.name, shown);
     CHECK_EQ_AS(c.id, shown, c.shown);
+    const LRESULT defId = SendMessageW(dlg, DM_GETDEFID, 0, 0);
+    if (defId != MAKELONG(IDOK, DC_HASDEFID)) printf("    %s: DM_GETDEFID %lx\n", c.name, (unsigned long)defId);
+    CHECK_EQ(defId, (LRESULT)MAKELONG(IDOK, DC_HASDEFID));
     g_clicked.clear();
     Press(dlg, VK_RETURN);
     if (g_clicked.size() != 1 || g_clicked[0] != c.pressed)
