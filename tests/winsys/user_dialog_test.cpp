@@ -227,7 +227,7 @@ INT_PTR CALLBACK TextsProc(HWND, UINT msg, WPARAM, LPARAM lp) {
     const auto* dis = (const DRAWITEMSTRUCT*)lp;
     const RECT& r = dis->rcItem;
     if (dis->itemAction == ODA_FOCUS) {
-      TextOutW(dis->hDC, r.left, r.top, TEXT("*"), 1);
+      if (dis->CtlType != ODT_BUTTON) TextOutW(dis->hDC, r.left, r.top, TEXT("*"), 1);  // the button's draws nothing
     } else if (dis->CtlType == ODT_BUTTON) {
       RECT place{r.left, r.top, r.left + 30, r.bottom};
       DrawTextW(dis->hDC, TEXT("Long caption"), -1, &place, DT_SINGLELINE | DT_END_ELLIPSIS);
@@ -287,6 +287,18 @@ TEST(UserDialog, TheTextsDrawnIntoOwnerDrawnItemsAreKept) {
   EXPECT_EQ(items.back().item, 1u);
   ASSERT_FALSE(items.back().texts.empty());
   EXPECT_EQ(items.back().texts.front().text, u"fig");
+  // A focus drawn alone adds what it draws to its row's drawing; one that
+  // draws nothing (the button's) leaves its item's drawing as it was.
+  const uint64_t selected = OwnerDrawnItems().back().serial;
+  SetFocus(button);
+  std::vector<std::u16string> texts;
+  for (const auto& item : OwnerDrawnItems(selected))
+    if (item.control == list && item.item == 1)
+      for (const auto& text : item.texts) texts.push_back(text.text);
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"fig", u"*"}));
+  bool captionKept = false;
+  for (const auto& item : OwnerDrawnItems()) captionKept = captionKept || (item.control == button && !item.texts.empty());
+  EXPECT_TRUE(captionKept);
   DestroyWindow(dlg);
   for (const auto& item : OwnerDrawnItems()) EXPECT_NE(item.control, list) << "gone with its window";
 }
