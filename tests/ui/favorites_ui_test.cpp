@@ -603,6 +603,7 @@ TEST_F(FavoritesSession, ANameIsTakenWithoutItsEndBlanksOrCaseAndNotMadeOfBlanks
       ui::Check([&](HWND dialog) { rowsKept = Entries(GetDlgItem(dialog, 1707), true); }),
       ui::Type(1705, u"draft "), ui::Tab(),
       ui::Type(1705, u" Weekly report "), ui::Tab(),
+      ui::Type(1705, u"Weekly report  "), ui::Tab(),
       ui::Check([&](HWND dialog) {
         rows = Entries(GetDlgItem(dialog, 1707), true);
         WCHAR text[40] = {};
