@@ -187,7 +187,7 @@ CONF_TEST(DialogKeys, EnterPressesTheButtonThatShowsAsTheDefault) {
 // letter moves the focus on to the next of them after the focus, round to
 // the first (a label's turn gives the focus to the control after it). A
 // letter one usable control underlines still acts on it (a grey control's
-// letter is no one's).
+// letter is no one's); a letter none underlines does nothing.
 CONF_TEST(DialogKeys, ALetterTwoControlsShareOnlyMovesTheFocus) {
   enum { kEdit = 301, kKeep = 302, kKind = 303, kLabel = 304, kNamed = 305, kNext = 306, kGrey = 307 };
   TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 200, 120, TEXT("Letters"));
@@ -223,6 +223,10 @@ CONF_TEST(DialogKeys, ALetterTwoControlsShareOnlyMovesTheFocus) {
   AltLetter(dlg, 'g');
   CHECK_EQ(g_clicked.size(), (size_t)1);
   CHECK_EQ(g_clicked.empty() ? 0 : g_clicked[0], IDOK);
+  CHECK_EQ(GetDlgCtrlID(GetFocus()), IDOK);
+  g_clicked.clear();
+  AltLetter(dlg, 'z');
+  CHECK(g_clicked.empty());
   CHECK_EQ(GetDlgCtrlID(GetFocus()), IDOK);
   DestroyWindow(dlg);
 }

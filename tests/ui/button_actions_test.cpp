@@ -315,6 +315,40 @@ TEST_F(Defaults, AnotherPagesSettingIsNeitherChangedNorAsked) {
   if (context.refreshList) GlobalFree(context.refreshList);
 }
 
+// A setting this page shows as well, though its Defaults keeps it, is the
+// page's own to settle even when another page shows it too: the defaults
+// pass changes it and asks about it, where another page's alone is put back.
+TEST_F(Defaults, ASettingThisPageShowsAsWellIsSettledAndAsked) {
+  static const uint32_t kPagesTag[] = {Tag(kPages)};
+  static const uint8_t kKeep = CTLOPT_KEEP_ON_DEFAULTS;
+  static const ControlRecord kOtherRecords[] = {
+      {ID_NONE, 0, nullptr, CTL_NONE, nullptr, nullptr, ID_NONE, ID_NONE, nullptr},
+      {kDialogCombo, 1, kPagesTag, CTL_COMBO, nullptr, &kOptions, ID_NONE, ID_NONE, nullptr},
+  };
+  static const PageControlTable kOtherTable = {kOtherRecords, 2, 1234, nullptr, nullptr, 0};
+  constexpr int kPagesShown = 402;
+  AddLinked();
+  dependents = {{16, &kOtherTable, nullptr}};
+  Open();
+  SetWord(kSides, DDMTYPE_SHORT, 3);
+  SetWord(kPages, DDMTYPE_SHORT, 1);
+  OpenPage({{nullptr, kButtonClass, 1090, BS_PUSHBUTTON},
+            {nullptr, kComboBoxClass, kShown, CBS_DROPDOWNLIST},
+            {nullptr, kComboBoxClass, kPagesShown, CBS_DROPDOWNLIST}},
+           {{kShown, 1, kSidesTag, CTL_COMBO, nullptr, &kOptions, ID_NONE, ID_NONE, nullptr},
+            {kPagesShown, 1, kPagesTag, CTL_COMBO, nullptr, &kOptions, ID_NONE, ID_NONE, &kKeep}});
+  winsys::sim::ScriptMessageBoxes({IDYES});
+  MessageContext context = Context();
+  ASSERT_EQ(1, ctl_DefaultsAction(&context, Record(kShown)));
+  EXPECT_EQ(1, context.actionResult);
+  const auto log = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(1u, log.size()) << "the page's own change is put to the user";
+  EXPECT_NE(std::u16string::npos, log[0].text.find(u"Pages"));
+  EXPECT_EQ(1, Working(kSides));
+  EXPECT_EQ(0, Working(kPages)) << "settled with the page's reset, not put back";
+  if (context.refreshList) GlobalFree(context.refreshList);
+}
+
 TEST_F(Defaults, WithoutOtherChangesNothingIsAsked) {
   AddLinked();
   Open();

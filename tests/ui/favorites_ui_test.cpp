@@ -484,6 +484,9 @@ TEST_F(FavoritesSession, ACancelledSheetOpensAgainOnTheFavoriteItOpenedOn) {
       {"moved to the top", 1, {ui::Click(1356), ui::ClickItem(1707, 1), ui::Click(1710), ui::Click(1092)}, {0},
        u"Last Used", 0},
       {"unmoved", -1, {ui::Click(1356), ui::Click(1092)}, {}, u"Standard", 0},
+      // A stored position past the list (its favorites deleted by another
+      // sheet) names no favorite: the sheet shows the first, and leaves it.
+      {"opened past the list", 6, {}, {6}, u"Standard", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -603,6 +606,7 @@ TEST_F(FavoritesSession, ANameIsTakenWithoutItsEndBlanksOrCaseAndNotMadeOfBlanks
       ui::Check([&](HWND dialog) { rowsKept = Entries(GetDlgItem(dialog, 1707), true); }),
       ui::Type(1705, u"draft "), ui::Tab(),
       ui::Type(1705, u" Weekly report "), ui::Tab(),
+      ui::Type(1705, u"Weekly report  "), ui::Tab(),
       ui::Check([&](HWND dialog) {
         rows = Entries(GetDlgItem(dialog, 1707), true);
         WCHAR text[40] = {};

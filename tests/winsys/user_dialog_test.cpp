@@ -218,16 +218,22 @@ TEST(UserDialog, OwnerDrawnControlsDrawWithTheirFontAndColours) {
 
 // The texts an owner draws into its items are kept per control and item with
 // the box they take: a row's text placed by the text alignment, a text
-// clipped to a rectangle, a line DrawTextW cut with its ellipsis; a focus
-// drawn alone adds to the drawing before it, a row drawn again replaces its
-// texts, and only drawings after a serial are handed out again.
+// clipped to a rectangle, a line DrawTextW cut with its ellipsis, a focus
+// mark at the current position on its baseline, as wide as its advances; a
+// focus drawn alone adds to the drawing before it, a row drawn again
+// replaces its texts, and only drawings after a serial are handed out again.
 INT_PTR CALLBACK TextsProc(HWND, UINT msg, WPARAM, LPARAM lp) {
   if (msg == WM_MEASUREITEM) ((MEASUREITEMSTRUCT*)lp)->itemHeight = 16;
   if (msg == WM_DRAWITEM) {
     const auto* dis = (const DRAWITEMSTRUCT*)lp;
     const RECT& r = dis->rcItem;
     if (dis->itemAction == ODA_FOCUS) {
-      TextOutW(dis->hDC, r.left, r.top, TEXT("*"), 1);
+      if (dis->CtlType == ODT_BUTTON) return TRUE;  // the button's focus draws nothing
+      const INT advance[1] = {9};
+      MoveToEx(dis->hDC, r.left + 5, r.top + 12, nullptr);
+      SetTextAlign(dis->hDC, TA_UPDATECP | TA_BASELINE);
+      ExtTextOutW(dis->hDC, 0, 0, 0, nullptr, TEXT("*"), 1, advance);
+      SetTextAlign(dis->hDC, TA_LEFT | TA_TOP);
     } else if (dis->CtlType == ODT_BUTTON) {
       RECT place{r.left, r.top, r.left + 30, r.bottom};
       DrawTextW(dis->hDC, TEXT("Long caption"), -1, &place, DT_SINGLELINE | DT_END_ELLIPSIS);
@@ -265,6 +271,8 @@ TEST(UserDialog, TheTextsDrawnIntoOwnerDrawnItemsAreKept) {
   HDC dc = GetDC(list);
   SelectObject(dc, (HGDIOBJ)SendMessageW(list, WM_GETFONT, 0, 0));
   GetTextExtentPoint32W(dc, TEXT("fig"), 3, &size);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
   ReleaseDC(list, dc);
   EXPECT_EQ(fig.texts[0].box.right, fig.rect.right - 2);
   EXPECT_EQ(fig.texts[0].box.left, fig.rect.right - 2 - size.cx);
@@ -287,6 +295,25 @@ TEST(UserDialog, TheTextsDrawnIntoOwnerDrawnItemsAreKept) {
   EXPECT_EQ(items.back().item, 1u);
   ASSERT_FALSE(items.back().texts.empty());
   EXPECT_EQ(items.back().texts.front().text, u"fig");
+  // A focus drawn alone adds what it draws to its row's drawing (its mark
+  // at the current position, on its baseline, as wide as its advance says);
+  // one that draws nothing (the button's) leaves its item's drawing as it was.
+  const uint64_t selected = OwnerDrawnItems().back().serial;
+  SetFocus(button);
+  std::vector<std::u16string> texts;
+  RECT mark{}, row{};
+  for (const auto& item : OwnerDrawnItems(selected))
+    if (item.control == list && item.item == 1) {
+      for (const auto& text : item.texts) texts.push_back(text.text);
+      if (!item.texts.empty()) mark = item.texts.back().box, row = item.rect;
+    }
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"fig", u"*"}));
+  EXPECT_EQ(mark.left, row.left + 5);
+  EXPECT_EQ(mark.right, row.left + 5 + 9);
+  EXPECT_EQ(mark.top, row.top + 12 - metrics.tmAscent);
+  bool captionKept = false;
+  for (const auto& item : OwnerDrawnItems()) captionKept = captionKept || (item.control == button && !item.texts.empty());
+  EXPECT_TRUE(captionKept);
   DestroyWindow(dlg);
   for (const auto& item : OwnerDrawnItems()) EXPECT_NE(item.control, list) << "gone with its window";
 }
