@@ -475,6 +475,8 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
       {&margin, 2, 0, 1666, u"\uFF13", u"Left Margin must be within 0.0 - 50.0 mm, written with the single-byte digits 0 "
        u"to 9.", u"4.2"},
       {&custom, 3, 0, 3791, u"1,000.5", width + u", written without \",\" between its digits.", u"210.0"},
+      {&gutter, 2, 1, 1509, u"1,000.5", u"Gutter Width must be within 0 - 30 mm, written without \",\" between its digits.",
+       u"10"},
       // One rule for a sign: a field that takes one reads either sign; every
       // other field takes the digits alone and names the sign it refuses,
       // while a minus before a number other than zero is below the range.

@@ -602,7 +602,7 @@ WCHAR* ctl_FormatNumberCause(HWND window, const NumberEditInfo* info, uint16_t f
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kWideDigitsText, caption, range);
   else if (!(info->flags & EDIT_SIGNED) && RefusedSign(typed, mark[0]))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kSignText, caption, range);
-  else if (whole ? GroupedNumber(typed, &separator[0]) : GroupedLength(typed, mark[0], &separator[0]))
+  else if ((whole && GroupedNumber(typed, &separator[0])) || (!count && GroupedLength(typed, mark[0], &separator[0])))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kGroupedText, caption, range, separator);
   else if (count && (uiu_NumberWithOtherMark(typed, mark[0]) || HasFraction(typed, mark[0])))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kWholeText, caption, range);
