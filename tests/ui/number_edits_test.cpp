@@ -141,6 +141,8 @@ TEST_F(NumberEdits, ARefusedNumberNamesTheCauseOfItsForm) {
       {&length, TEXT("1,000."), u""},
       {&length, TEXT("1,000.5x"), u""},
       {&length, TEXT("1.000,5"), u""},
+      {&length, TEXT(",000.5"), u""},
+      {&length, TEXT("1x000.5"), u""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.typed, c.typed + lstrlenW(c.typed)));
@@ -148,6 +150,7 @@ TEST_F(NumberEdits, ARefusedNumberNamesTheCauseOfItsForm) {
     EXPECT_EQ(text ? std::u16string(text) : std::u16string(), c.told);
     if (text) GlobalFree(text);
   }
+  EXPECT_EQ(nullptr, ctl_FormatNumberCause(page, nullptr, kMargin, TEXT("+3"), TEXT("F"), TEXT("1 - 9")));
 }
 
 int32_t g_handed = -1;
