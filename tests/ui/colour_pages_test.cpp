@@ -526,8 +526,19 @@ TEST_F(ColourSheetTest, AStoredSecondProfileIsSelectedOnlyWhenItIsTheChoice) {
 // channel list, levels, their up-downs and the channel's name only while the
 // balance is on.
 TEST_F(ColourSheetTest, RangesAndChannelsFollowTheirSwitches) {
-  const std::vector<int> range{1098, 3530}, balance{1228, 2606, 2600, 2601, 2602, 2603, 2604, 2605, 1260};
+  // The sample's grid, its cells and its legend ("Levels -3 to +3 ...") too.
+  const std::vector<int> range{1098, 3530},
+      balance{1228, 2606, 2600, 2601, 2602, 2603, 2604, 2605, 1260, 2611, 2612, 2607, 1242, 1250};
   std::vector<std::vector<bool>> ranges, channels;
+  std::vector<COLORREF> frames;  // the grid's outer line, as painted
+  auto frame = ui::Check([&frames](HWND sheet) {
+    HWND page = Page(sheet);
+    RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    HWND sample = GetDlgItem(page, 2607);
+    HDC dc = GetDC(sample);
+    frames.push_back(GetPixel(dc, 0, 0));
+    ReleaseDC(sample, dc);
+  });
   auto look = [](std::vector<std::vector<bool>>* seen, const std::vector<int>* ids) {
     return ui::Check([seen, ids](HWND sheet) {
       std::vector<bool> usable;
@@ -544,10 +555,13 @@ TEST_F(ColourSheetTest, RangesAndChannelsFollowTheirSwitches) {
       look(&ranges, &range),
       ToTab(kBalanceTab),
       look(&channels, &balance),
+      frame,
       ui::Click(1227),
       look(&channels, &balance),
+      frame,
       ui::Click(1227),
       look(&channels, &balance),
+      frame,
       ui::Cancel(),
       ui::Cancel(),
   });
@@ -560,6 +574,8 @@ TEST_F(ColourSheetTest, RangesAndChannelsFollowTheirSwitches) {
   };
   EXPECT_EQ(ranges, states(range.size()));
   EXPECT_EQ(channels, states(balance.size()));
+  const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+  EXPECT_EQ(frames, (std::vector<COLORREF>{grey, RGB(0, 0, 0), grey}));
 }
 
 // Greyscale has no colours: the saturation (label, edit, up-down, trackbar

@@ -102,6 +102,57 @@ TEST_F(NumberEdits, TypedNumbersInTheirFixedPointForms) {
   EXPECT_EQ(u"12.0", WindowText(kEdit)) << "the edit shows the stored value";
 }
 
+// What a refused number's message names, by the field's kind: a sign in a
+// field that takes none (a minus only before a zero: before another number
+// it is below the range), full-width digits, whole millimetres or inches
+// written in groups of three. Null: the range alone names the cause.
+TEST_F(NumberEdits, ARefusedNumberNamesTheCauseOfItsForm) {
+  AddItems();
+  OpenPage({{nullptr, kEditClass, kEdit, ES_AUTOHSCROLL}},
+           {{kEdit, 1, kMarginTag, CTL_EDIT, nullptr, nullptr, ID_NONE, ID_NONE, nullptr}});
+  const NumberFormat kWholeFormat{0, 0};
+  const NumberEditInfo length{EDIT_NUMERIC | EDIT_NO_SIGN | EDIT_FIXED_POINT, 6, nullptr, &kOneDecimal, 0, nullptr};
+  const NumberEditInfo count{EDIT_NUMERIC, 5, nullptr, &kWholeFormat, 0, nullptr};
+  const NumberEditInfo level{EDIT_NUMERIC | EDIT_SIGNED, 5, nullptr, &kWholeFormat, 0, nullptr};
+  const std::u16string sign = u"F must be within 1 - 9, written without a sign.";
+  const std::u16string grouped = u"F must be within 1 - 9, written without \",\" between its digits.";
+  const struct {
+    const NumberEditInfo* info;
+    const WCHAR* typed;
+    std::u16string told;  // empty: no cause but the range
+  } cases[] = {
+      {&count, TEXT("+3"), sign},
+      {&count, TEXT("-0"), sign},
+      {&count, TEXT("-5"), u""},
+      {&count, TEXT("+"), u""},
+      {&level, TEXT("+3"), u""},
+      {&length, TEXT("-.0"), sign},
+      {&length, TEXT("+5.5"), sign},
+      {&length, TEXT("-0.1"), u""},
+      {&length, TEXT("+\uFF15"), u"F must be within 1 - 9, written with the single-byte digits 0 to 9."},
+      {&length, TEXT("1,000.5"), grouped},
+      {&length, TEXT("-1,000.5"), grouped},
+      {&length, TEXT("1,000,000"), grouped},
+      {&length, TEXT("999,000.25"), grouped},
+      {&length, TEXT("1,000"), u"F must be within 1 - 9, written with \".\" before its decimals."},
+      {&length, TEXT("1000,000.5"), u""},
+      {&length, TEXT("0,000.5"), u""},
+      {&length, TEXT("1,00.5"), u""},
+      {&length, TEXT("1,000."), u""},
+      {&length, TEXT("1,000.5x"), u""},
+      {&length, TEXT("1.000,5"), u""},
+      {&length, TEXT(",000.5"), u""},
+      {&length, TEXT("1x000.5"), u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed, c.typed + lstrlenW(c.typed)));
+    WCHAR* text = ctl_FormatNumberCause(page, c.info, kMargin, c.typed, TEXT("F"), TEXT("1 - 9"));
+    EXPECT_EQ(text ? std::u16string(text) : std::u16string(), c.told);
+    if (text) GlobalFree(text);
+  }
+  EXPECT_EQ(nullptr, ctl_FormatNumberCause(page, nullptr, kMargin, TEXT("+3"), TEXT("F"), TEXT("1 - 9")));
+}
+
 int32_t g_handed = -1;
 // A page's own range check of 1 to 999, which sees the value as it will be stored.
 int32_t CheckCount(MessageContext*, UINT, const ControlRecord*, const NumberEditInfo*, void* value, uint32_t) {

@@ -401,6 +401,7 @@ TEST_F(PersonSteps, ALengthBelowOrBeyondItsRangeIsRefusedByName) {
 TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
   const std::vector<winsys::sim::UiStep> colour{ToTab(2), ui::Click(1087)};
   const std::vector<winsys::sim::UiStep> basic{};
+  const std::vector<winsys::sim::UiStep> delayed{ui::Select(1699, u"Delayed Print"), ui::Click(3833)};
   const std::vector<winsys::sim::UiStep> custom{ui::Click(3855), ui::Click(1816)};
   const std::vector<winsys::sim::UiStep> customInches{ui::Click(3855), ui::Click(1816), ui::Click(3805)};
   const LengthFields ways;
@@ -471,6 +472,23 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
       {&basic, 1, 0, 1011, u"2,5", u"Copies must be a whole number within 1 - 999.", u"1"},
       {&basic, 1, 0, 1011, u"\uFF13", u"Copies must be within 1 - 999, written with the single-byte digits 0 to 9.",
        u"1"},
+      {&margin, 2, 0, 1666, u"\uFF13", u"Left Margin must be within 0.0 - 50.0 mm, written with the single-byte digits 0 "
+       u"to 9.", u"4.2"},
+      {&custom, 3, 0, 3791, u"1,000.5", width + u", written without \",\" between its digits.", u"210.0"},
+      {&gutter, 2, 1, 1509, u"1,000.5", u"Gutter Width must be within 0 - 30 mm, written without \",\" between its digits.",
+       u"10"},
+      // One rule for a sign: a field that takes one reads either sign; every
+      // other field takes the digits alone and names the sign it refuses,
+      // while a minus before a number other than zero is below the range.
+      {&colour, 2, 0, 1094, u"+3", u"", u"3"},
+      {&colour, 2, 0, 1094, u"-0", u"", u"0"},
+      {&basic, 1, 0, 1011, u"+3", u"Copies must be within 1 - 999, written without a sign.", u"1"},
+      {&basic, 1, 0, 1011, u"-5", u"Copies must be within 1 - 999.", u"1"},
+      {&delayed, 2, 0, 3371, u"+3", u"Print Hour must be within 0 - 23, written without a sign.", u"00"},
+      {&delayed, 2, 0, 3371, u"-0", u"Print Hour must be within 0 - 23, written without a sign.", u"00"},
+      {&gutter, 2, 1, 1509, u"+5", u"Gutter Width must be within 0 - 30 mm, written without a sign.", u"10"},
+      {&margin, 2, 0, 1666, u"-.0", u"Left Margin must be within 0.0 - 50.0 mm, written without a sign.", u"4.2"},
+      {&custom, 3, 0, 3791, u"-148", width + u".", u"210.0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));

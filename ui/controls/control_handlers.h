@@ -54,6 +54,13 @@ enum : int { EDIT_READ_VALID = 0, EDIT_READ_INVALID = -2, EDIT_READ_FAILED = -1 
 int ctl_ReadNumberEdit(MessageContext* context, const ControlRecord* record, int32_t* value, WCHAR** text,
                        const NumberEditInfo* info, int checkChars);
 int ctl_ShowNumberEdit(MessageContext* context, const ControlRecord* record, const NumberEditInfo* info);
+// The message of a typed number refused for its form rather than its value
+// (full-width digits, a sign the field takes none of, grouped digits, a
+// fraction in a count, the other decimal mark, blanks), with the setting's
+// caption and its range as the page shows it: a new GlobalAlloc text, or null
+// when the form names no cause (the range alone then does).
+WCHAR* ctl_FormatNumberCause(HWND window, const NumberEditInfo* info, uint16_t functionId, const WCHAR* typed,
+                             const WCHAR* caption, const WCHAR* range);
 // The message of a text whose length lies outside min..max: message `id`
 // (425, 445, 447, 737, 738, 743 formatted with the setting's caption and the
 // range, any other shown as it stands, the unformatted string when formatting

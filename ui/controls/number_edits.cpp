@@ -36,6 +36,7 @@ constexpr UINT kBlankText = 754;        // "%1s must be within %2s, written with
 constexpr UINT kGroupedText = 7640;     // "%1s must be within %2s, written without "%3s" between its digits."
 constexpr UINT kWholeText = 7641;       // "%1s must be a whole number within %2s."
 constexpr UINT kWideDigitsText = 7642;  // "%1s must be within %2s, written with the single-byte digits 0 to 9."
+constexpr UINT kSignText = 7645;        // "%1s must be within %2s, written without a sign."
 
 // A running full validation of a live-commit length edit.
 bool g_liveValidation = false;
@@ -135,6 +136,48 @@ bool HasFraction(const WCHAR* text, WCHAR mark) {
   return RoundToShownDecimals(&number, 0, mark) != 0;
 }
 
+bool IsSign(WCHAR c) { return c == '-' || c == '+'; }
+
+// Whether a number is refused for its sign alone: a field that takes no
+// sign reads "+3" and "-0" as no number, though 3 and 0 lie in its range. A
+// minus before a number other than zero names a number below the range, and
+// is refused as that.
+bool RefusedSign(const WCHAR* text, WCHAR mark) {
+  if (!text || !IsSign(text[0])) return false;
+  bool digit = false, zero = true;
+  for (const WCHAR* c = text + 1; *c; ++c) {
+    if (IsDigit(*c)) digit = true, zero = zero && *c == '0';
+    else if (*c != mark) return false;
+  }
+  return digit && (text[0] == '+' || zero);
+}
+
+// Whether a length is written with its whole millimetres or inches in groups
+// of three digits ("1,000.5", "1,000,000"): the separator is not the decimal
+// mark, and a fraction or a second group shows it is no mark of the other form.
+bool GroupedLength(const WCHAR* text, WCHAR mark, WCHAR* separator) {
+  if (!text) return false;
+  const WCHAR* c = text + (text[0] == '-' ? 1 : 0);
+  int lead = 0;
+  while (IsDigit(c[lead])) ++lead;
+  if (lead < 1 || lead > 3 || c[0] == '0') return false;
+  c += lead;
+  const WCHAR group = *c;
+  if ((group != '.' && group != ',') || group == mark) return false;
+  int groups = 0;
+  for (; *c == group; c += 4, ++groups)
+    if (!IsDigit(c[1]) || !IsDigit(c[2]) || !IsDigit(c[3])) return false;
+  if (*c == mark) {
+    if (!IsDigit(c[1])) return false;
+    for (++c; IsDigit(*c); ++c) {}
+  } else if (groups < 2) {
+    return false;
+  }
+  if (*c) return false;
+  *separator = group;
+  return true;
+}
+
 // Whether a text is a whole number written in groups of three digits
 // ("1,000", "12.500.000"): a field of whole numbers has no decimals, so a
 // point or comma before three digits there is a thousands separator, never
@@ -162,7 +205,7 @@ bool IsWideDigit(WCHAR c) { return c >= 0xFF10 && c <= 0xFF19; }
 bool WideDigits(const WCHAR* text, WCHAR mark) {
   if (!text) return false;
   bool wide = false;
-  for (const WCHAR* c = text + (text[0] == '-' ? 1 : 0); *c; ++c) {
+  for (const WCHAR* c = text + (IsSign(text[0]) ? 1 : 0); *c; ++c) {
     if (IsWideDigit(*c)) wide = true;
     else if (!IsDigit(*c) && *c != mark) return false;
   }
@@ -355,27 +398,11 @@ void ShowNumberRange(MessageContext* context, const ControlRecord* record, Numbe
   int length = 0;
   HWND control = ctl::ControlOf(context, record);
   std::unique_ptr<WCHAR[]> typed = ReadText(control, control ? GetWindowTextLengthW(control) : 0, &length);
-  const WCHAR mark[2] = {DecimalMark(), 0};
-  const NumberEditInfo* info = ctl_GetEditInfo(record);
-  const uint16_t functionId = dlg_GetCurrentItemId(context->window, record);
-  const bool whole = info && DecimalsOf(context->window, info, functionId) == 0;
-  const bool count = info && IsCount(context->window, info, functionId);
-  WCHAR separator[2] = {};
   if (!caption) caption = TEXT("");
-  // The first cause a person can mend is named: the digits' form, a
-  // thousands separator, a decimal mark where none belongs, the other mark.
-  if (typed && WideDigits(typed.get(), mark[0]))
-    uiu_FormatResourceString(nullptr, &text, kMessageChars, kWideDigitsText, caption, range);
-  else if (typed && whole && GroupedNumber(typed.get(), &separator[0]))
-    uiu_FormatResourceString(nullptr, &text, kMessageChars, kGroupedText, caption, range, separator);
-  else if (typed && count && (uiu_NumberWithOtherMark(typed.get(), mark[0]) || HasFraction(typed.get(), mark[0])))
-    uiu_FormatResourceString(nullptr, &text, kMessageChars, kWholeText, caption, range);
-  else if (typed && uiu_NumberWithOtherMark(typed.get(), mark[0]))
-    uiu_FormatResourceString(nullptr, &text, kMessageChars, kDecimalMarkText, caption, range, mark);
-  else if (typed && uiu_NumberWithBlanks(typed.get(), mark[0]))
-    uiu_FormatResourceString(nullptr, &text, kMessageChars, kBlankText, caption, range);
-  else
-    uiu_FormatResourceString(nullptr, &text, kMessageChars, kOutOfRangeText, caption, range);
+  text = typed ? ctl_FormatNumberCause(context->window, ctl_GetEditInfo(record),
+                                       dlg_GetCurrentItemId(context->window, record), typed.get(), caption, range)
+               : nullptr;
+  if (!text) uiu_FormatResourceString(nullptr, &text, kMessageChars, kOutOfRangeText, caption, range);
   if (text) {
     uiu_ShowSheetMessage(context->window, MB_ICONWARNING, kNoResourceId, text);
     GlobalFree(text);
@@ -559,6 +586,33 @@ int ctl_ShowLengthMessage(HWND window, int32_t id, const WCHAR* caption, int32_t
   return answer != -1 ? 1 : 0;
 }
 
+WCHAR* ctl_FormatNumberCause(HWND window, const NumberEditInfo* info, uint16_t functionId, const WCHAR* typed,
+                             const WCHAR* caption, const WCHAR* range) {
+  if (!info || !typed || !range) return nullptr;
+  if (!caption) caption = TEXT("");
+  const WCHAR mark[2] = {DecimalMark(), 0};
+  const bool whole = DecimalsOf(window, info, functionId) == 0;
+  const bool count = IsCount(window, info, functionId);
+  WCHAR separator[2] = {};
+  WCHAR* text = nullptr;
+  // The first cause a person can mend is named: the digits' form, a sign
+  // the field takes none of, a thousands separator, a decimal mark where
+  // none belongs, the other mark, blanks.
+  if (WideDigits(typed, mark[0]))
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kWideDigitsText, caption, range);
+  else if (!(info->flags & EDIT_SIGNED) && RefusedSign(typed, mark[0]))
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kSignText, caption, range);
+  else if ((whole && GroupedNumber(typed, &separator[0])) || (!count && GroupedLength(typed, mark[0], &separator[0])))
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kGroupedText, caption, range, separator);
+  else if (count && (uiu_NumberWithOtherMark(typed, mark[0]) || HasFraction(typed, mark[0])))
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kWholeText, caption, range);
+  else if (uiu_NumberWithOtherMark(typed, mark[0]))
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kDecimalMarkText, caption, range, mark);
+  else if (uiu_NumberWithBlanks(typed, mark[0]))
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kBlankText, caption, range);
+  return text;
+}
+
 const NumberEditInfo* ctl_GetEditInfo(const ControlRecord* record) {
   if (!record || !record->extra) return nullptr;
   if (record->type == CTL_EDIT) return static_cast<const EditControlInfo*>(record->extra)->edit;
@@ -655,10 +709,11 @@ int ctl_ReadNumberEdit(MessageContext* context, const ControlRecord* record, int
     if (valid && checkChars)
       valid = uiu_CheckTextChars(typed.get(), kNumberChars, kNumberDoubleChars, nullptr, nullptr, info->flags,
                                  decimals) != 0;
-    // A field that takes no sign refuses one whenever it is read, the
-    // character check due or not: "-0.0" is no zero there, and a negative
-    // length would otherwise round or wrap into the range.
-    if (valid && (info->flags & EDIT_NO_SIGN) && narrow && narrow[0] == '-') valid = false;
+    // Only a field that takes a sign reads one, either sign, whenever it is
+    // read, the character check due or not: elsewhere the digits alone make
+    // a number ("+3" and "-0.0" are none there, as the check of the digits
+    // says), and a negative length would otherwise round or wrap into the range.
+    if (valid && !(info->flags & EDIT_SIGNED) && narrow && (narrow[0] == '-' || narrow[0] == '+')) valid = false;
     if (valid)
       valid = (info->flags & EDIT_FIXED_POINT) ? ParseFixedPoint(narrow, decimals, info->flags, value) != 0
                                                : uiu_ParseDecimal(narrow, value) != 0;

@@ -158,12 +158,12 @@ int32_t pg26_ChannelItemHandler(MessageContext* context, UINT message, WPARAM wP
   return Chain(context, message, wParam, lParam, record, extra);
 }
 
-void pg26_PaintCell(HWND page, HDC dc, int32_t sampleId, int32_t cellId, COLORREF colour) {
+void pg26_PaintCell(HWND page, HDC dc, int32_t sampleId, int32_t cellId, COLORREF colour, COLORREF frame) {
   HWND sample = GetDlgItem(page, sampleId), cell = GetDlgItem(page, cellId);
   RECT r{};
   if (!dc || !sample || !cell || !GetWindowRect(cell, &r)) return;
   MapWindowPoints(nullptr, sample, reinterpret_cast<POINT*>(&r), 2);
-  HBRUSH black = CreateSolidBrush(kBlack);
+  HBRUSH black = CreateSolidBrush(frame);
   if (black) {
     FillRect(dc, &r, black);
     DeleteObject(black);
@@ -179,6 +179,22 @@ void pg26_PaintCell(HWND page, HDC dc, int32_t sampleId, int32_t cellId, COLORRE
     FillRect(dc, &r, fill);
     DeleteObject(fill);
   }
+}
+
+namespace {
+constexpr int32_t kLegend[] = {2611, 2612};
+}  // namespace
+
+void pg26_GreyLegend(HWND page, int32_t sampleId, bool usable) {
+  auto follow = [&](int32_t id) {
+    HWND control = GetDlgItem(page, id);
+    if (control && (IsWindowEnabled(control) != 0) != usable) EnableWindow(control, usable ? TRUE : FALSE);
+  };
+  for (int32_t id : kLegend) follow(id);
+  follow(sampleId);
+  for (const auto& row : kCells)
+    for (int32_t id : row) follow(id);
+  InvalidateRect(GetDlgItem(page, sampleId), nullptr, FALSE);
 }
 
 int32_t pg26_SampleHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
@@ -201,6 +217,10 @@ int32_t pg26_SampleHandler(MessageContext* context, UINT message, WPARAM wParam,
     on = value != 0;
   }
   channel = pg26_Channel(channel);
+  // The grid and its legend belong to the balance: grey while it is off, as
+  // every other balance control is.
+  const bool usable = on && mayChange;
+  if (IsStateMessage(message, lParam)) pg26_GreyLegend(page, record->controlId, usable);
   // The levels first: a setting that cannot be read leaves nothing to free.
   int cells[kRows] = {};
   if (on && mayChange)
@@ -222,7 +242,8 @@ int32_t pg26_SampleHandler(MessageContext* context, UINT message, WPARAM wParam,
   if (memory && bitmap) {
     HGDIOBJ old = SelectObject(memory, bitmap);
     if (GetLayout(dc) & LAYOUT_RTL) SetLayout(memory, LAYOUT_RTL);
-    HBRUSH black = CreateSolidBrush(kBlack), white = CreateSolidBrush(kWhite);
+    const COLORREF frame = usable ? kBlack : GetSysColor(COLOR_GRAYTEXT);
+    HBRUSH black = CreateSolidBrush(frame), white = CreateSolidBrush(kWhite);
     if (black) FillRect(memory, &client, black);
     RECT inner{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
     if (white) FillRect(memory, &inner, white);
@@ -231,7 +252,7 @@ int32_t pg26_SampleHandler(MessageContext* context, UINT message, WPARAM wParam,
     for (int row = 0; row < kRows; ++row)
       for (int level = 0; level < kLevels; ++level) {
         const COLORREF colour = level < cells[row] ? pg26_RowColour(row, channel) : kWhite;
-        pg26_PaintCell(page, memory, record->controlId, kCells[row][level], colour);
+        pg26_PaintCell(page, memory, record->controlId, kCells[row][level], colour, frame);
       }
     BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
     SelectObject(memory, old);

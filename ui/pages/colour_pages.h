@@ -50,7 +50,11 @@ int32_t pg26_ChannelItemHandler(MessageContext*, UINT, WPARAM, LPARAM, const Con
 int32_t pg26_SampleHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
 // Paints one cell: the place of `cellId` in the client coordinates of
 // `sampleId`, black, with the colour inside a one-pixel frame.
-void pg26_PaintCell(HWND page, HDC dc, int32_t sampleId, int32_t cellId, COLORREF colour);
+// Greys the sample's grid, its cells and its legend ("Levels -3 to +3 ...")
+// while the balance cannot be used, and makes them usable again.
+void pg26_GreyLegend(HWND page, int32_t sampleId, bool usable);
+void pg26_PaintCell(HWND page, HDC dc, int32_t sampleId, int32_t cellId, COLORREF colour,
+                    COLORREF frame = RGB(0, 0, 0));
 
 // ---- source profiles (page 27) ----
 // The longest profile path: in characters as stored, in bytes of its ANSI form.

@@ -44,7 +44,7 @@ enum : int {
   IDC_TOP = 1676, IDC_BOTTOM = 1686, IDC_LEFT_SPIN = 1667, IDC_RIGHT_SPIN = 1682, IDC_TOP_SPIN = 1677,
   IDC_BOTTOM_SPIN = 1687, IDC_DEFAULTS = 1090,
 };
-enum : int { IDS_RANGE = 700, IDS_BLANKS = 754, IDS_OTHER_MARK = 753, IDS_TOO_LARGE = 727, IDS_NOT_STORED = 733, IDS_SEPARATOR = 9241 };
+enum : int { IDS_RANGE = 700, IDS_TOO_LARGE = 727, IDS_NOT_STORED = 733, IDS_SEPARATOR = 9241 };
 constexpr uint16_t kOrientation = 7, kDocumentPaper = 8, kUserMarginsOn = 387, kShowZero = 383;
 constexpr uint16_t kPerUser = 463, kShownPaper = 1824;
 constexpr uint16_t kLeft = 1825, kRight = 1826, kTop = 1827, kBottom = 1828;
@@ -264,9 +264,11 @@ void ShowSide(MessageContext* context, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 // The range message of a refused margin; a text that would be a number but
-// for its blanks ("12 4") or its decimal mark ("1,97") is told so, or its
-// range alone would refuse a value that lies inside it.
-void WarnOutOfRange(MessageContext* context, const MarginPageState* s, uint16_t functionId, const WCHAR* typed) {
+// for its form (blanks "12 4", the decimal mark "1,97", a sign "+5", digits
+// "３") is told so, as every number field tells it, or its range alone would
+// refuse a value that lies inside it.
+void WarnOutOfRange(MessageContext* context, const MarginPageState* s, const NumberEditInfo* info,
+                    uint16_t functionId, const WCHAR* typed) {
   const SheetState* state = dlg_GetSheetState(context->window);
   const int unit = state ? static_cast<int>(state->unit) : 0;
   int32_t min = static_cast<int32_t>(s->minimum.value[0]), max = static_cast<int32_t>(s->maximum.value[0]);
@@ -286,21 +288,12 @@ void WarnOutOfRange(MessageContext* context, const MarginPageState* s, uint16_t 
   uiu_GetUnitFlags(state, unitFlags);
   ConstraintContext constraint{context->model, context->settings, context->device};
   cst_GetValueText(0, dlg_GetResourceModule(), &constraint, name, functionId, nullptr, unitFlags);
-  WCHAR* text = nullptr;
-  const bool blanks = typed && uiu_NumberWithBlanks(typed, separator[0]);
-  if (blanks || (typed && uiu_NumberWithOtherMark(typed, separator[0]))) {
-    WCHAR range[64] = {};
-    lstrcpynW(range, minText, 24);
-    lstrcatW(range, TEXT(" - "));
-    lstrcatW(range, maxText);
-    const WCHAR mark[2] = {separator[0], 0};
-    if (blanks)
-      uiu_FormatResourceString(nullptr, &text, kMessageChars, IDS_BLANKS, name, range);
-    else
-      uiu_FormatResourceString(nullptr, &text, kMessageChars, IDS_OTHER_MARK, name, range, mark);
-  } else {
-    uiu_FormatResourceString(nullptr, &text, kMessageChars, IDS_RANGE, name, minText, maxText);
-  }
+  WCHAR range[64] = {};
+  lstrcpynW(range, minText, 24);
+  lstrcatW(range, TEXT(" - "));
+  lstrcatW(range, maxText);
+  WCHAR* text = ctl_FormatNumberCause(context->window, info, functionId, typed, name, range);
+  if (!text) uiu_FormatResourceString(nullptr, &text, kMessageChars, IDS_RANGE, name, minText, maxText);
   if (!text) return;
   uiu_ShowSheetMessage(context->window, MB_ICONWARNING, ID_NONE, text);
   GlobalFree(text);
@@ -360,7 +353,7 @@ int CommitMarginEdit(MessageContext* context, const ControlRecord* record) {
   // While a refusal is on screen, the focus moving back is no new commit.
   SetPropW(context->window, kRefusingProperty, reinterpret_cast<HANDLE>(1));
   if (answer == -1) uiu_ShowSheetMessage(context->window, MB_ICONWARNING, IDS_TOO_LARGE, nullptr);
-  if (answer == -2) WarnOutOfRange(context, s, functionId, typedText);
+  if (answer == -2) WarnOutOfRange(context, s, info, functionId, typedText);
   SetFocus(edit);
   RemovePropW(context->window, kRefusingProperty);
   return 0;
