@@ -1,6 +1,7 @@
 // The sample model's rule records as the constraint engine reads them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -354,6 +355,49 @@ TEST_F(SampleRules, ExtentClassOfTheMediaTray) {
     EXPECT_EQ(c.fires, fired) << c.mediaSwitch << " " << c.length;
     if (c.fires) {
       EXPECT_NE(0, set->extentBits & 0x10) << "the media tray stays named after later rules that do not fire";
+    }
+  }
+}
+
+// A booklet prints on its own sheet, so it and an output paper exclude each
+// other: a booklet chosen with an output paper asks to print on the paper's
+// size again, an output paper chosen for a booklet asks to leave it (and,
+// with the pages bound at their side on the short edge, to print on the long
+// edge); with the paper's own size nothing is asked.
+TEST_F(SampleRules, ABookletAndAnOutputPaperAskToLeaveTheOther) {
+  struct Case {
+    const char* what;
+    uint16_t booklet, output;  // 321 and 262 before the change
+    uint16_t id, type;
+    uint32_t value;
+    std::vector<uint16_t> fires, quiet;
+  } const cases[] = {
+      {"booklet layout, A4 out", 0, 9, 321, DDMTYPE_WORD, 2, {158}, {}},
+      {"Binding dialog's box, Custom out", 0, 256, 343, DDMTYPE_WORD, 1, {159}, {}},
+      {"booklet layout, the paper's own size", 0, 267, 321, DDMTYPE_WORD, 2, {}, {158}},
+      {"A4 for a booklet", 2, 267, 262, DDMTYPE_WORD, 9, {160, 162}, {}},
+      {"Custom for a booklet", 2, 267, 262, DDMTYPE_WORD, 256, {161, 163}, {}},
+      {"A4 without a booklet", 0, 267, 262, DDMTYPE_WORD, 9, {}, {160, 162}},
+  };
+  Set(16, DDMTYPE_SHORT, 3);  // the booklet's short edge, bound at the side
+  Set(445, DDMTYPE_BYTE, 0);
+  Set(7, DDMTYPE_SHORT, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Set(321, DDMTYPE_WORD, c.booklet);
+    Set(343, DDMTYPE_WORD, c.booklet == 2 ? 1 : 0);
+    Set(262, DDMTYPE_WORD, c.output);
+    cst_ResetConflictSet(set);
+    ASSERT_EQ(0, Evaluate(c.id, c.type, c.value));
+    const std::vector<uint16_t> fired(set->fired7, set->fired7 + set->fired7Count);
+    for (uint16_t rule : c.fires) {
+      EXPECT_NE(fired.end(), std::find(fired.begin(), fired.end(), rule)) << rule;
+    }
+    for (uint16_t rule : c.quiet) {
+      EXPECT_EQ(fired.end(), std::find(fired.begin(), fired.end(), rule)) << rule;
+    }
+    if (!c.fires.empty()) {
+      EXPECT_EQ(3, set->outcome) << "a question";
     }
   }
 }

@@ -82,6 +82,23 @@ TEST(WalkChecks, APickStaysAndEnterPressesTheFocusedButton) {
   EXPECT_EQ("", EnterOnButtonFault(u"Cancel", true, false, false));
 }
 
+// A paper list's user-defined size picked opens Custom Size (or asks);
+// another entry, a name that only begins alike, or the size already shown
+// need not.
+TEST(WalkChecks, ThePaperListsCustomSizeOpensCustomSize) {
+  const struct {
+    std::u16string picked, before;
+    bool opened, fault;
+  } cases[] = {
+      {u"Custom 210 x 297 mm", u"Ledger", false, true}, {u"Custom", u"Letter", false, true},
+      {u"Custom 210 x 297 mm", u"Ledger", true, false}, {u"Custom 210 x 297 mm", u"Custom 210 x 297 mm", false, false},
+      {u"A4", u"Letter", false, false},                  {u"Customer", u"Letter", false, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.fault, !CustomPickFault(c.picked, c.before, u"Custom", c.opened).empty()) << &c - cases;
+  EXPECT_EQ("", CustomPickFault(u"Custom", u"Letter", u"", false)) << "no custom size in the list";
+}
+
 // A push button that has the focus shows as the default, else Enter there
 // presses the window's default: focused by SetFocus it does not, moved to by
 // the dialog manager it does; a focus on a check box is no push button's.

@@ -114,32 +114,51 @@ TEST_F(SheetPicks, TheBypassTakesACustomSizeItFitsAndNamesOneItCannot) {
   }
 }
 
-// Custom picked in any Paper Size list opens Custom Size, whose size is the
-// one taken: the paper dialog's, the bypass tray's and Tray Selection's
-// (whose pick set 210 x 297 and opened nothing).
+// Custom picked in any paper list opens Custom Size, whose size is the one
+// taken: the paper dialog's, the bypass tray's, Tray Selection's (whose pick
+// set 210 x 297 and opened nothing), the Binding dialog's and the output
+// paper's (which opened nothing either); the output paper's sizes the output
+// paper and leaves the document's paper as it was.
 TEST_F(SheetPicks, CustomInEveryPaperSizeListOpensTheCustomSize) {
+  const std::vector<Change> paper{{8, DDMTYPE_SHORT, 256}, {1864, DDMTYPE_SHORT, 3000}};
   const struct {
-    int button;
+    const char* name;
+    std::vector<UiStep> open;
+    int list, custom;
+    std::vector<UiStep> close;
     std::vector<int> answers;
     std::vector<Change> changes;
   } cases[] = {
-      {0, {}, {{8, DDMTYPE_SHORT, 256}, {1864, DDMTYPE_SHORT, 3000}}},
-      {2832, {IDYES}, {{265, DDMTYPE_WORD, 4}, {8, DDMTYPE_SHORT, 256}, {1864, DDMTYPE_SHORT, 3000}}},
-      {1008, {}, {{8, DDMTYPE_SHORT, 256}, {1864, DDMTYPE_SHORT, 3000}}},
+      {"paper", {ui::Click(3855)}, 1006, 8, {ui::Click(1092)}, {}, paper},
+      {"bypass",
+       {ui::Click(3855), ui::Click(2832)},
+       1006,
+       8,
+       {ui::Click(1092), ui::Click(1092)},
+       {IDYES},
+       {{265, DDMTYPE_WORD, 4}, paper[0], paper[1]}},
+      {"tray selection", {ui::Click(3855), ui::Click(1008)}, 1006, 8, {ui::Click(1092), ui::Click(1092)}, {}, paper},
+      {"binding", {ui::Click(1003)}, 1529, 8, {ui::Ok()}, {}, paper},
+      {"output paper", {ToTab(1)}, 1008, 2, {}, {}, {{262, DDMTYPE_WORD, 256}, paper[1], {263, DDMTYPE_WORD, 97}}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.button);
-    std::vector<UiStep> steps{ui::Click(3855)};
-    if (c.button) steps.push_back(ui::Click(c.button));
+    SCOPED_TRACE(c.name);
+    std::vector<UiStep> steps = c.open;
     bool opened = false;
-    steps.insert(steps.end(), {ui::Select(1006, 8), ui::Check([&](HWND dialog) { opened = GetDlgItem(dialog, 3792); }),
+    steps.insert(steps.end(), {ui::Select(c.list, c.custom), ui::Check([&](HWND dialog) {
+                                 opened = GetDlgItem(dialog, 3792) != nullptr;
+                               }),
                                ui::Type(3792, u"300"), ui::Tab(), ui::Click(1092)});
-    if (c.button) steps.push_back(ui::Click(1092));
-    steps.insert(steps.end(), {ui::Click(1092), ui::Ok()});
+    // The list names the size it prints on.
+    std::u16string shown;
+    steps.push_back(ui::Check([&](HWND top) { shown = Text(Window(top, c.list), c.list); }));
+    steps.insert(steps.end(), c.close.begin(), c.close.end());
+    steps.push_back(ui::Ok());
     winsys::sim::ScriptMessageBoxes(c.answers);
     std::vector<BYTE> out;
     ASSERT_EQ(Run(steps, &out), IDOK);
     EXPECT_TRUE(opened);
+    EXPECT_EQ(shown, u"Custom 210 x 300 mm");
     ExpectCore(out, c.changes);
   }
 }

@@ -96,7 +96,8 @@ TEST_F(ContextPage, SummaryTextOfPaperOutputAndScale) {
   SetWorking(1864, 4200);
   SetWorking(262, 256);
   const std::u16string onto = Summary();
-  EXPECT_EQ(0u, onto.find(u"A4 > Custom, ")) << std::string(onto.begin(), onto.end());
+  // The output paper's user-defined size is named with its size, as the paper's is.
+  EXPECT_EQ(0u, onto.find(u"A4 > Custom 297 x 420 mm, ")) << std::string(onto.begin(), onto.end());
   // A user-defined paper of no size: no percentage, and nothing divided by zero.
   SetWorking(262, 267);
   SetWorking(8, 256);

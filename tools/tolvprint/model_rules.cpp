@@ -314,6 +314,22 @@ std::vector<HWND> PagesOf(HWND window) {
   return pages;
 }
 
+std::u16string CustomSizeEntryName(HWND page, HWND list, const std::u16string& dddPath) {
+  const PageControlTable* table = TableOf(page);
+  const Model* model = dddPath.empty() || !list ? nullptr : ModelOf(dddPath);
+  for (uint16_t r = 0; model && table && r < table->count; ++r) {
+    const ControlRecord& record = table->records[r];
+    if (record.controlId != GetDlgCtrlID(list) || record.type != CTL_COMBO || record.tagCount != 1) continue;
+    for (uint16_t paper : {uint16_t{8}, uint16_t{262}}) {
+      const auto options = model->options.find(paper);
+      if (!Tagged(record, paper) || options == model->options.end()) continue;
+      for (const Option& o : options->second)
+        if ((o.value & 0xFFFF) == 256) return o.name;
+    }
+  }
+  return u"";
+}
+
 std::u16string ShownName(HWND page, uint16_t setting, const std::u16string& dddPath) {
   const PageControlTable* table = TableOf(page);
   for (uint16_t r = 0; table && r < table->count; ++r) {

@@ -103,6 +103,11 @@ const PageControlTable* TableOf(HWND page);
 // model of `dddPath` the name of its option); "" when none does.
 std::u16string ShownName(HWND page, uint16_t setting, const std::u16string& dddPath = u"");
 
+// The model's name of the user-defined size (value 256) of the paper a list
+// of `page` shows (the paper size or the output paper, by the page's control
+// table), which a pick opens Custom Size for; "" for any other list.
+std::u16string CustomSizeEntryName(HWND page, HWND list, const std::u16string& dddPath);
+
 // The name of the default value of each setting a page shows that has
 // options (by the model of `dddPath`).
 const std::map<uint16_t, std::u16string>& DefaultNames(const std::u16string& dddPath);

@@ -697,6 +697,11 @@ class Walker {
     bool manageOk = false;
   } before_;
   void LookBeforeKinds(HWND top, const SheetStep& step);
+  // A pick of a paper list's user-defined size opens Custom Size: the
+  // list's entry name of that size and what it showed before the pick.
+  void LookBeforeCustomPick(HWND top, const SheetStep& step);
+  void CheckCustomPick(HWND top, const SheetStep& step, const StepOutcome& outcome);
+  std::u16string customName_, customBefore_;
   // Steers the walk into a sequence a random walk seldom takes in order:
   // User Margins on, a margin typed and left, then the opening ended with
   // OK and the sheet opened again at that place (the same-state check).
@@ -1375,6 +1380,7 @@ void Walker::LookBefore(HWND top, const SheetStep& step) {
   before_ = Before{};
   before_.window = top;
   LookBeforeKinds(top, step);
+  LookBeforeCustomPick(top, step);
   using K = SheetStep::Kind;
   if (step.kind != K::kClick && step.kind != K::kSelect && step.kind != K::kType && step.kind != K::kKey &&
       step.kind != K::kScroll)
@@ -1451,6 +1457,7 @@ void Walker::CheckOwnerDrawn(const SheetStep& step) {
 void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outcome) {
   CheckOwnerDrawn(step);
   CheckKinds(top, step, outcome);
+  CheckCustomPick(top, step, outcome);
   for (const winsys::sim::MessageBoxCall& box : outcome.boxes) {
     std::u16string text = box.text;
     text.erase(std::remove_if(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == u'\r' || c == u'\n'; }),
@@ -1766,6 +1773,22 @@ const PresetValues& Walker::Presets() {
 
 // The checks of walk_kinds.h after a step: the keys, a pick, the boxes'
 // captions, the manage dialog's buttons.
+void Walker::LookBeforeCustomPick(HWND top, const SheetStep& step) {
+  customName_.clear();
+  if (step.kind != SheetStep::Kind::kSelect || !before_.pickList || !top) return;
+  customName_ = CustomSizeEntryName(GetParent(before_.pickList), before_.pickList, printer_ ? printer_->dddPath : u"");
+  customBefore_ = ShownText(before_.pickList);
+}
+
+void Walker::CheckCustomPick(HWND top, const SheetStep& step, const StepOutcome& outcome) {
+  if (customName_.empty() || outcome.stopped) return;
+  const bool opened = !outcome.boxes.empty() || top != before_.window || session_->Levels().size() > before_.depth;
+  if (const std::string fault = walk_check::CustomPickFault(before_.pickText, customBefore_, customName_, opened);
+      !fault.empty())
+    Find("the pick \"" + step.source + "\" in " + std::to_string(step.id) + " (" + Utf8(LabelOf(before_.pickList)) +
+         ") of " + Title(before_.window) + " " + fault);
+}
+
 void Walker::CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outcome) {
   const std::vector<Level>& levels = session_->Levels();
   for (const winsys::sim::MessageBoxCall& box : outcome.boxes)

@@ -143,6 +143,15 @@ std::string PickFault(HWND list, LRESULT index, const std::u16string& picked) {
   return "was undone without a word: the list shows " + Quote(shown) + ", not " + Quote(picked) + " picked";
 }
 
+std::string CustomPickFault(const std::u16string& picked, const std::u16string& before,
+                            const std::u16string& customName, bool opened) {
+  // The entry names the size after the name ("Custom 210 x 297 mm").
+  const bool custom = !customName.empty() && picked.compare(0, customName.size(), customName) == 0 &&
+                      (picked.size() == customName.size() || picked[customName.size()] == u' ');
+  if (!custom || picked == before || opened) return "";
+  return "opened nothing: the user-defined size opens Custom Size, where its size is set, in every paper list";
+}
+
 std::vector<HWND> TabStops(HWND window) {
   std::vector<HWND> stops;
   CollectStops(window, &stops);

@@ -31,6 +31,12 @@ std::u16string EntryText(HWND list, LRESULT index);
 // opened no window: the list shows the entry picked (`picked`, its text
 // before the pick), or that row chosen.
 std::string PickFault(HWND list, LRESULT index, const std::u16string& picked);
+// A pick of a paper list's user-defined size (its entry `picked`, the list
+// showing `before`; `customName` the model's name of that size) opens Custom
+// Size, where the size is set (`opened`: a window came up over the list's,
+// or a message box); another entry, or the size already shown, need not.
+std::string CustomPickFault(const std::u16string& picked, const std::u16string& before,
+                            const std::u16string& customName, bool opened);
 
 // The usable tab stops of a window in the order Tab visits them (into its
 // pages), as a person sees them: shown, usable, marked as a tab stop.

@@ -23,9 +23,20 @@ enum : int {
   IDC_OK = 1092,
 };
 enum : int { IDS_LENGTH_BELOW_WIDTH = 377, IDS_WIDTH_ABOVE_LENGTH = 379, IDS_MARGINS = 728 };
-constexpr uint16_t kIdWidth = 1863, kIdLength = 1864, kIdPaper = 8;
+constexpr uint16_t kIdWidth = 1863, kIdLength = 1864, kIdPaper = 8, kIdOutputPaper = 262;
 constexpr uint16_t kUserDefinedSize = 256;
 const WCHAR kWarningProperty[] = TEXT("TolvCustomSizeWarning");
+// Set on the page's top window while its output paper's button has the
+// dialog open (a dialog's owner is that window, never the page itself).
+const WCHAR kOutputSizeProperty[] = TEXT("TolvCustomOutputSize");
+
+// The paper the size is for: the output paper when the output paper's button
+// opened the dialog, else the document's paper.
+uint16_t SizedPaper(HWND dialog) {
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+  return top && GetPropW(top, kOutputSizeProperty) ? kIdOutputPaper : kIdPaper;
+}
 
 constexpr uint32_t kBoth = TAG_PASS_ACTIVATE | TAG_PASS_REFRESH;
 const uint32_t kWidthTag[] = {kTagBase | kBoth | kIdWidth};
@@ -50,18 +61,19 @@ int32_t ReadEdit(MessageContext* context, const ControlRecord* record, const Num
 int CheckPaperConflict(MessageContext* context) {
   SheetState* state = dlg_GetSheetState(context->window);
   if (!state) return 0;
+  const uint16_t sized = SizedPaper(context->window);
   ItemValue paper{};
   uint16_t type = 0;
   uint32_t length = 0;
-  if (ddm_GetValue(kIdPaper, context->settings, context->device, &type, &length, paper.cell) != 0) return 0;
+  if (ddm_GetValue(sized, context->settings, context->device, &type, &length, paper.cell) != 0) return 0;
   ConflictSet* set = cst_NewConflictSet();
   if (!set) return 0;
   int goOn = 1;
   if (cst_EvaluateChange(CST_MODE_ALL, state->printer, state->model, context->settings, context->device, nullptr,
-                         kIdPaper, type, paper.cell, set, nullptr, 1) != CST_EBAD) {
+                         sized, type, paper.cell, set, nullptr, 1) != CST_EBAD) {
     uint16_t* changed = nullptr;
     const int answer = cfl_HandleChange(context->window, state->printer, 0, state->model, context->settings,
-                                        context->device, kIdPaper, type, paper.cell, &changed, set);
+                                        context->device, sized, type, paper.cell, &changed, set);
     if (changed) GlobalFree(changed);
     // Nothing to ask and nothing to change lets the dialog close as an accepted change does.
     goOn = answer == CFL_APPLIED || answer == CFL_NO_QUESTION ? 1 : 0;
@@ -72,17 +84,19 @@ int CheckPaperConflict(MessageContext* context) {
 
 // A size set and confirmed here is the paper used: opened from its own
 // button while a form is chosen, the dialog's OK makes the custom size the
-// paper (its width and length alone would be stored for nothing). False when
-// the paper cannot be read or set.
+// paper (its width and length alone would be stored for nothing), or the
+// output paper when that paper's button opened it. False when the paper
+// cannot be read or set.
 bool UseCustomSize(MessageContext* context) {
+  const uint16_t sized = SizedPaper(context->window);
   uint8_t cell[8] = {};
   uint16_t type = 0;
   uint32_t length = 0;
-  if (ddm_GetValue(kIdPaper, context->settings, context->device, &type, &length, cell) != 0) return false;
+  if (ddm_GetValue(sized, context->settings, context->device, &type, &length, cell) != 0) return false;
   int32_t code = 0;
   if (!ddm_ReadIntByType(cell, type, &code)) return false;
   if ((code & 0xFFFF) == kUserDefinedSize) return true;
-  return ddm_SetValueArgTyped(context->settings, context->device, kIdPaper, type,
+  return ddm_SetValueArgTyped(context->settings, context->device, sized, type,
                               SettingArg::Number(kUserDefinedSize)) == 0;
 }
 
@@ -176,6 +190,17 @@ int32_t usz_CheckSizeEdit(MessageContext* context, UINT message, const ControlRe
     return EDIT_CALLBACK_ACCEPT;
   Warn(dialog, IDS_MARGINS);
   return EDIT_CALLBACK_REFUSE;
+}
+
+int32_t usz_OutputSizeButtonHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
+                                    const ControlRecord* record, const void* extra) {
+  if (!context || !record) return 0;
+  HWND top = message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED ? GetAncestor(context->window, GA_ROOT) : nullptr;
+  if (top) SetPropW(top, kOutputSizeProperty, reinterpret_cast<HANDLE>(1));
+  // The button's own action: the combo's pick runs it under the combo's context.
+  const int32_t answer = ctl_PushButtonHandler(context, message, wParam, lParam, record, extra);
+  if (top) RemovePropW(top, kOutputSizeProperty);
+  return answer;
 }
 
 INT_PTR CALLBACK usz_PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

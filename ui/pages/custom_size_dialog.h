@@ -11,6 +11,11 @@
 int32_t usz_CheckSizeEdit(MessageContext* context, UINT message, const ControlRecord* record,
                           const NumberEditInfo* info, void* value, uint32_t flags);
 
+// The output paper's Custom Size button: the dialog it opens sizes the output
+// paper (setting 262), whose OK makes the custom size the output paper, not
+// the document's paper.
+int32_t usz_OutputSizeButtonHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+
 INT_PTR CALLBACK usz_PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 extern const PageControlTable kCustomSizeControls;

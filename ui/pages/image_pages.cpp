@@ -24,6 +24,8 @@
 #include "ui/controls/picture_controls.h"
 #include "ui/controls/sample_image.h"
 #include "ui/pages/colour_pages.h"
+#include "ui/pages/custom_size_dialog.h"
+#include "ui/pages/main_pages.h"
 #include "ui/pages/page_icons.h"
 #include "ui/pages/page_records.h"
 #include "ui/pages/sheet_pages.h"
@@ -304,6 +306,11 @@ int32_t pg20_PaperSizeHandler(MessageContext* context, UINT message, WPARAM wPar
                               const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
   if (message == WM_COMMAND && HIWORD(wParam) == CBN_DROPDOWN) return 0;
+  if (pg_CustomSizeOnPick(context, message, record)) return 0;
+  // The custom size's entry names its size: a size set in the dialog it
+  // opened shows at the dialog's return.
+  if (ctl::IsNotify(message, lParam, PSN_SETACTIVE))
+    pg_RebuildOptionList(context, dlg_GetCurrentItemId(context->window, record));
   if (pg_IsShowMessage(message, lParam) && context->model) {
     uint16_t count = 0;
     void* allowed = nullptr;
@@ -378,11 +385,15 @@ const uint32_t kDirectionTag[] = {T(kDirection)};
 const uint32_t kCover[] = {T(342)};
 const uint32_t kEdge[] = {T(445)};
 const uint32_t kFold[] = {T(1329)};
+const uint32_t kCustomSizeTag[] = {T(static_cast<uint16_t>(kFirstPseudoItem + 40))};
+const ModalDialogAction kOpenCustomSize{&kCustomSizeDialog, 0, 0};
+const ButtonAction kCustomSizeButton{ACTION_MODAL_DIALOG, &kOpenCustomSize};
 
 const ControlRecord kPage20Records[] = {
     {ID_NONE, 0, nullptr, CTL_NONE, nullptr, nullptr, ID_NONE, ID_NONE, nullptr},
     {1531, 1, kBooklet, CTL_CHECKBOX, nullptr, nullptr, 1531, 9075, nullptr},
     {1529, 1, kPaper, CTL_COMBO, pg20_PaperSizeHandler, &kValues, 1528, 9076, nullptr},
+    {1816, 1, kCustomSizeTag, CTL_BUTTON, nullptr, &kCustomSizeButton, ID_NONE, ID_NONE, nullptr},
     {1007, 1, kOrientationTag, CTL_COMBO, nullptr, &kValues, 1175, 9077, nullptr},
     {1530, 1, kUnit, CTL_VALUE_TEXT, nullptr, &kOptionText, 1176, ID_NONE, nullptr},
     {1009, 1, kBindingTag, CTL_COMBO, nullptr, &kValues, 1177, 9078, nullptr},

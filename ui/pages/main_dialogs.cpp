@@ -62,6 +62,9 @@ const uint32_t kManualScaling[] = {Tag(1281)};
 const uint32_t kScale[] = {Tag(263)};
 const uint32_t kButton16[] = {ButtonTag(16)};
 const uint32_t kButton27[] = {ButtonTag(27)};
+const uint32_t kOutputSizeTag[] = {ButtonTag(40)};
+const ModalDialogAction kOpenOutputSize{&kCustomSizeDialog, 0, 0};
+const ButtonAction kOutputSizeButton{ACTION_MODAL_DIALOG, &kOpenOutputSize};
 
 const PictureDescriptor kLayoutPicture{ill_FinishingPicture, 0, nullptr, 0, 1, PIC_BACK_PAGE, 0};
 const NumberEditInfo kScaleNumber{EDIT_NUMERIC, 3, nullptr, &kWhole, EDIT_CHECK_ON_LEAVE, nullptr};
@@ -83,6 +86,7 @@ const ControlRecord kPage2Records[] = {
     {3834, 1, kSetting1337, CTL_CHECKBOX, nullptr, nullptr, 3834, 9282, nullptr},
     {1352, 1, kButton27, CTL_BUTTON, nullptr, &kPagesPerSheetButton, 1352, 9120, nullptr},
     {1008, 1, kOutputPaper, CTL_COMBO, pg_PaperComboHandler, &kValues, 1175, 9114, nullptr},
+    {1816, 1, kOutputSizeTag, CTL_BUTTON, usz_OutputSizeButtonHandler, &kOutputSizeButton, ID_NONE, ID_NONE, nullptr},
     {1184, 1, kManualScaling, CTL_CHECKBOX, nullptr, nullptr, 1184, 9110, nullptr},
     {1010, 1, kScale, CTL_EDIT, pg_ScaleEditHandler, &kScaleEdit, ID_NONE, ID_NONE, nullptr},
     {1177, 1, kScale, CTL_VALUE_TEXT, nullptr, &kStateOnly, 1177, 9111, nullptr},

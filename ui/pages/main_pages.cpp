@@ -41,7 +41,7 @@ namespace {
 constexpr uint32_t kFeatureSkipValidation = static_cast<uint32_t>(-65490);
 
 // Settings and values the handlers react to.
-constexpr uint16_t kPaperSize = 8, kScalePercent = 263, kPaperSource = 265;
+constexpr uint16_t kPaperSize = 8, kOutputPaper = 262, kScalePercent = 263, kPaperSource = 265;
 constexpr uint16_t kStaple = 320, kPunch = 341, kJobType = 334, kManualScaling = 1281;
 constexpr int32_t kCustomPaper = 256, kStoredJobType = 5;
 constexpr int32_t kManualScale = 100;
@@ -296,22 +296,34 @@ int32_t pg_ListConstraintComboHandler(MessageContext* context, UINT message, WPA
   return Chain(context, message, wParam, lParam, record, extra);
 }
 
-int32_t pg_PaperComboHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
-                             const ControlRecord* record, const void* extra) {
+int32_t pg_CustomSizeOnPick(MessageContext* context, UINT message, const ControlRecord* record) {
   if (!context || !record) return 0;
-  if (message == UM_REFRESH_CONTROL && record->controlId == 1006 && dlg_IsInRefreshList(context, kPaperSize) &&
-      (SettingOr(context, kPaperSize, 0) & 0xFFFF) == kCustomPaper) {
+  const uint16_t shown = static_cast<uint16_t>(dlg_GetCurrentItemId(context->window, record));
+  if (message == UM_REFRESH_CONTROL && (shown == kPaperSize || shown == kOutputPaper) &&
+      dlg_IsInRefreshList(context, shown) && (SettingOr(context, shown, 0) & 0xFFFF) == kCustomPaper) {
     // The custom size's Cancel undoes the pick that opened it (Ledger, then
     // Custom, then Cancel kept the custom size and lost Ledger).
     if (SheetContext* sheet = dlg_GetSheetContext(context->window)) sheet->undoOnCancel = 1;
-    PostMessageW(context->window, UM_DEFERRED_COMMAND, 1006, 0);
+    PostMessageW(context->window, UM_DEFERRED_COMMAND, static_cast<WPARAM>(record->controlId), 0);
   }
-  if (message == UM_DEFERRED_COMMAND) {
-    const ControlRecord* button = dlg_FindControl(context->window, context->page, kCustomSizeButton);
-    if (button)
-      ctl_PushButtonHandler(context, WM_COMMAND, MAKEWPARAM(kCustomSizeButton, BN_CLICKED), 0, button, button->extra);
-    return 0;
+  if (message != UM_DEFERRED_COMMAND) return 0;
+  // The page's own button opens it, so that it sizes the paper that button
+  // sizes (the output paper's button sizes the output paper).
+  const ControlRecord* button = dlg_FindControl(context->window, context->page, kCustomSizeButton);
+  if (button) {
+    const WPARAM click = MAKEWPARAM(kCustomSizeButton, BN_CLICKED);
+    if (button->handler)
+      button->handler(context, WM_COMMAND, click, 0, button, button->extra);
+    else
+      ctl_PushButtonHandler(context, WM_COMMAND, click, 0, button, button->extra);
   }
+  return 1;
+}
+
+int32_t pg_PaperComboHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
+                             const ControlRecord* record, const void* extra) {
+  if (!context || !record) return 0;
+  if (pg_CustomSizeOnPick(context, message, record)) return 0;
   if (IsNotify(message, lParam, PSN_SETACTIVE))
     pg_RebuildOptionList(context, dlg_GetCurrentItemId(context->window, record));
   return Chain(context, message, wParam, lParam, record, extra);

@@ -201,7 +201,7 @@ int opt_FillEntries(SettingsModel* model, uint16_t functionId, OptionList* list,
   const bool paperSize = functionId == 8 || functionId == 1883;
   if (paperSize && paper_HasList(model)) return 1;  // the paper list names its papers
   int ok = 1;
-  if (paperSize || functionId == 1824) ok = opt_SetUserSizeCaption(list, resources, settings, device, unitFlags);
+  if (paperSize || functionId == 1824 || functionId == 262) ok = opt_SetUserSizeCaption(list, resources, settings, device, unitFlags);
   if (paperSize || functionId == 1824 || functionId == 262 || (functionId >= 6145 && functionId <= 6159) ||
       (functionId >= 6220 && functionId <= 6234)) {
     const int slots = opt_SetCustomSlotCaptions(list, resources, settings, device, unitFlags);
