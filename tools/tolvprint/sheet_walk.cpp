@@ -7,6 +7,7 @@
 #include <winsys/sim_commdlg.h>
 #include <winsys/sim_driver_ui.h>
 
+#include "core/favorites.h"
 #include "core/item_engine.h"
 #include "core/settings_model.h"
 #include "tools/tolvprint/model_rules.h"
@@ -29,6 +30,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string_view>
@@ -684,6 +686,20 @@ class Walker {
   std::vector<std::string> marginsPath_;
   int orientationTries_ = 0;  // steps left to reach the orientation list (0: not steering)
   void CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outcome);
+  // A favorite of the person's saved, then taken again after another: it
+  // comes back as saved, without a word. Kept from the save until it is
+  // taken back, or until a dialog opens (which may change what a take
+  // checks: stamps, sizes, margins). After a save the walk mostly steers
+  // to another favorite and back.
+  struct SavedFavorite {
+    std::u16string name;
+    std::vector<BYTE> settings;  // the working settings as saved (a SettingsBuffer)
+    bool otherTaken = false;
+  };
+  std::optional<SavedFavorite> savedFavorite_;
+  bool saveFavoriteOpen_ = false;  // the window before the step was Save Favorite
+  void LookBeforeFavoriteSave(HWND top);
+  void CheckFavoriteTakenBack(HWND top, const SheetStep& step, const StepOutcome& outcome);
   // The texts drawn into owner-drawn entries since the last look (walk_owner_drawn.h).
   void CheckOwnerDrawn(const SheetStep& step);
   uint64_t ownerDrawnSeen_ = 0;
@@ -1331,6 +1347,7 @@ void Walker::LookBefore(HWND top, const SheetStep& step) {
   before_ = Before{};
   before_.window = top;
   LookBeforeKinds(top, step);
+  LookBeforeFavoriteSave(top);
   using K = SheetStep::Kind;
   if (step.kind != K::kClick && step.kind != K::kSelect && step.kind != K::kType && step.kind != K::kKey &&
       step.kind != K::kScroll)
@@ -1407,6 +1424,7 @@ void Walker::CheckOwnerDrawn(const SheetStep& step) {
 void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outcome) {
   CheckOwnerDrawn(step);
   CheckKinds(top, step, outcome);
+  CheckFavoriteTakenBack(top, step, outcome);
   for (const winsys::sim::MessageBoxCall& box : outcome.boxes) {
     std::u16string text = box.text;
     text.erase(std::remove_if(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == u'\r' || c == u'\n'; }),
@@ -1803,6 +1821,54 @@ void Walker::CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outc
       ListsFavorite(box, before_.manageFavorite) && Utf8(ShownText(box)) != before_.manageFavorite)
     Find("after Manage Favorites' OK (\"" + step.source + "\") the favorites box names " + Quoted(ShownText(box)) +
          ", not " + Quoted(Wide(before_.manageFavorite)) + " chosen before, which it still lists");
+}
+
+void Walker::LookBeforeFavoriteSave(HWND top) {
+  saveFavoriteOpen_ = !options_.device && top && ControlPlace{{top}}.Find(kFavoritesTexts[0], true) &&
+                      !ControlPlace{{top}}.Find(kFavoritesBox, true);
+}
+
+void Walker::CheckFavoriteTakenBack(HWND top, const SheetStep& step, const StepOutcome& outcome) {
+  HWND box = top && !options_.device ? ControlPlace{{top}}.Find(kFavoritesBox, true) : nullptr;
+  SheetContext* context = box ? dlg_GetSheetContext(GetParent(box)) : nullptr;
+  SettingsBuffer* working = context ? context->working.settings : nullptr;
+  DeviceBuffer* device = context ? context->working.device : nullptr;
+  if (!working || !device || session_->Levels().size() != 1) {
+    savedFavorite_.reset();
+    return;
+  }
+  if (std::exchange(saveFavoriteOpen_, false)) {
+    // Saved (its OK, no word): the box names the new favorite, first in
+    // its list. A Cancel, or a preset's name refused, leaves another.
+    savedFavorite_.reset();
+    if (expect_ != Expect_::kClose || !outcome.boxes.empty() || outcome.stopped ||
+        SendMessageW(box, CB_GETCURSEL, 0, 0) != 0 || Presets().count(ShownText(box)))
+      return;
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(working);
+    savedFavorite_ = SavedFavorite{ShownText(box), std::vector<BYTE>(bytes, bytes + sizeof(SettingsBuffer)), false};
+    const LRESULT count = SendMessageW(box, CB_GETCOUNT, 0, 0);
+    if (phase_ == Phase::kRandom && macro_.empty() && count > 1 && Chance(0.6)) {
+      const std::string select = "select " + std::to_string(kFavoritesBox) + " ";
+      macro_.push_back(select + std::to_string(1 + Pick(static_cast<size_t>(count - 1))));
+      macro_.push_back(select + "0");
+      left_ = std::max<long>(left_, 2);
+    }
+    return;
+  }
+  if (!savedFavorite_ || step.kind != SheetStep::Kind::kSelect || step.id != kFavoritesBox || outcome.stopped) return;
+  if (ShownText(box) != savedFavorite_->name) {
+    savedFavorite_->otherTaken = true;
+    return;
+  }
+  if (!savedFavorite_->otherTaken) return;
+  std::vector<std::u16string> told;
+  for (const winsys::sim::MessageBoxCall& call : outcome.boxes) told.push_back(call.text);
+  std::vector<BYTE> saved = savedFavorite_->settings;
+  const bool same = favmap_CompareSettings(reinterpret_cast<SettingsBuffer*>(saved.data()), working, device) == 1;
+  const std::string fault = walk_check::FavoriteTakenBackFault(savedFavorite_->name, told, same);
+  savedFavorite_.reset();
+  ++figures_->ruleChecks;
+  if (!fault.empty()) Find("after \"" + step.source + "\" " + fault);
 }
 
 // The OK the ending presses: usable, or none (Enter then).
