@@ -689,8 +689,7 @@ class Walker {
   // A favorite of the person's saved, then taken again after another: it
   // comes back as saved, without a word. Kept from the save until it is
   // taken back, or until a dialog opens (which may change what a take
-  // checks: stamps, sizes, margins). After a save the walk mostly steers
-  // to another favorite and back.
+  // checks: stamps, sizes, margins).
   struct SavedFavorite {
     std::u16string name;
     std::vector<BYTE> settings;  // the working settings as saved (a SettingsBuffer)
@@ -699,6 +698,10 @@ class Walker {
   std::optional<SavedFavorite> savedFavorite_;
   bool saveFavoriteOpen_ = false;  // the window before the step was Save Favorite
   void LookBeforeFavoriteSave(HWND top);
+  // Once an opening, a favorite saved on a size of the person's own, as
+  // soon as the favorites box shows it (then taken back, above).
+  bool SteerToSaveOnOwnSize(HWND top, SheetStep* step);
+  bool savedOnOwnSize_ = false;
   void CheckFavoriteTakenBack(HWND top, const SheetStep& step, const StepOutcome& outcome);
   // The texts drawn into owner-drawn entries since the last look (walk_owner_drawn.h).
   void CheckOwnerDrawn(const SheetStep& step);
@@ -891,6 +894,7 @@ bool Walker::RandomStep(HWND top, SheetStep* step) {
   if (SteerToOtherOrientation(top, step)) return true;
   if (SteerToMargins(top, step)) return true;
   if (SteerToLayoutSummary(top, step)) return true;
+  if (SteerToSaveOnOwnSize(top, step)) return true;
   struct Option {
     std::string line;
     double weight;
@@ -1823,6 +1827,25 @@ void Walker::CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outc
          ", not " + Quoted(Wide(before_.manageFavorite)) + " chosen before, which it still lists");
 }
 
+bool Walker::SteerToSaveOnOwnSize(HWND top, SheetStep* step) {
+  constexpr int kSaveFavorite = 1355;
+  HWND box = !options_.device && !savedOnOwnSize_ && session_->Levels().size() == 1
+                 ? ControlPlace{{top}}.Find(kFavoritesBox, true)
+                 : nullptr;
+  HWND save = box ? GetDlgItem(GetParent(box), kSaveFavorite) : nullptr;
+  SheetContext* context = save ? dlg_GetSheetContext(GetParent(box)) : nullptr;
+  int32_t paper = 0;
+  if (!context || !context->working.settings || !IsWindowVisible(save) || !IsWindowEnabled(save) ||
+      ClassOf(save) != u"BUTTON" || !ddm_GetIntValue(8, context->working.settings, context->working.device, &paper) ||
+      !ddm_IsCustomOrUserPaper(static_cast<uint16_t>(paper)))
+    return false;
+  savedOnOwnSize_ = true;
+  macro_.push_back("type " + std::to_string(kFavoritesTexts[0]) + " Own size");
+  macro_.push_back("ok");
+  left_ = std::max<long>(left_, 2);
+  return Make("click " + std::to_string(kSaveFavorite), step);
+}
+
 void Walker::LookBeforeFavoriteSave(HWND top) {
   saveFavoriteOpen_ = !options_.device && top && ControlPlace{{top}}.Find(kFavoritesTexts[0], true) &&
                       !ControlPlace{{top}}.Find(kFavoritesBox, true);
@@ -1846,10 +1869,14 @@ void Walker::CheckFavoriteTakenBack(HWND top, const SheetStep& step, const StepO
       return;
     const BYTE* bytes = reinterpret_cast<const BYTE*>(working);
     savedFavorite_ = SavedFavorite{ShownText(box), std::vector<BYTE>(bytes, bytes + sizeof(SettingsBuffer)), false};
-    const LRESULT count = SendMessageW(box, CB_GETCOUNT, 0, 0);
-    if (phase_ == Phase::kRandom && macro_.empty() && count > 1 && Chance(0.6)) {
+    // One saved on a size of the person's own is taken back at once (after
+    // the next favorite): the walk's own choice, which draws nothing from
+    // its seed, so the walks of other seeds go as they went.
+    int32_t paper = 0;
+    if (phase_ == Phase::kRandom && macro_.empty() && SendMessageW(box, CB_GETCOUNT, 0, 0) > 1 &&
+        ddm_GetIntValue(8, working, device, &paper) && ddm_IsCustomOrUserPaper(static_cast<uint16_t>(paper))) {
       const std::string select = "select " + std::to_string(kFavoritesBox) + " ";
-      macro_.push_back(select + std::to_string(1 + Pick(static_cast<size_t>(count - 1))));
+      macro_.push_back(select + "1");
       macro_.push_back(select + "0");
       left_ = std::max<long>(left_, 2);
     }
@@ -2452,6 +2479,7 @@ bool Walker::OpenOnce() {
   compareSoon_ = false;
   defaultsMacro_ = false;
   favoritesAtOpen_ = -1;
+  savedOnOwnSize_ = false;
   orientationTries_ = 0;
   if (!target_.reachable) marginsTyped_ = false;
   const std::vector<BYTE> before = Settings();
