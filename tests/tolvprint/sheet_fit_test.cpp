@@ -1334,6 +1334,19 @@ TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
     ReplayFindsNothing(folder, r.kind, std::string(r.kind) + std::to_string(&r - replays), r.steps);
 }
 
+// A favorite saved on a custom size, another favorite chosen, and the
+// saved one again: it comes back on its size without a word (it came back
+// as Letter, after a message that it was adjusted), as the walk's check of
+// a favorite taken back sees it.
+TEST(SheetWalk, AFavoriteSavedOnACustomSizeIsTakenBackAsSaved) {
+  const RunFolder folder;
+  const SheetRun run = ReplayFindsNothing(
+      folder, "preferences", "custom",
+      "click 3855\nselect 1006 8\ntype 3791 150\nkey 9\ntype 3792 200\nkey 9\nok\nok\nclick 1355\n"
+      "type 1698 Mine\nkey 13\nselect 1013 1\nselect 1013 0\ncancel\n");
+  EXPECT_EQ(std::string::npos, run.log.find("a message box")) << run.log;
+}
+
 // A favorite deleted in the manage dialog stays deleted when the sheet is
 // then cancelled, so the settings the printer keeps still hold the chosen
 // favorite's place in the list as it was: the favorite saved comes first,

@@ -212,6 +212,30 @@ TEST(WalkChecks, ACancelLeavesEveryStoredValue) {
   EXPECT_NE(std::string::npos, StoreDifference(before, removed, {"\"Favorite\""}).find("removed"));
 }
 
+// A favorite saved and taken back after another is refused by a message
+// of its take (the first is named) or by settings other than it was saved
+// with; taken back silently as saved it passes.
+TEST(WalkChecks, AFavoriteTakenBackIsAsSaved) {
+  const std::u16string adjusted = u"The settings of the favorite \"Mine\" were adjusted: Paper Size: Letter";
+  const struct {
+    std::vector<std::u16string> told;
+    bool same;
+    const char* fault;
+  } cases[] = {
+      {{}, true, ""},
+      {{adjusted, u"second"}, true, "\"Mine\" saved and taken again after another says \"The settings"},
+      {{adjusted}, false, "says \"The settings of the favorite \"Mine\" were adjusted: Paper Size: Letter\""},
+      {{}, false, "\"Mine\" saved and taken again after another holds other settings than it was saved with"},
+  };
+  for (const auto& c : cases) {
+    const std::string fault = FavoriteTakenBackFault(u"Mine", c.told, c.same);
+    if (!*c.fault)
+      EXPECT_EQ("", fault);
+    else
+      EXPECT_NE(std::string::npos, fault.find(c.fault)) << fault;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -163,6 +163,32 @@ TEST_F(SheetPicks, CustomInEveryPaperSizeListOpensTheCustomSize) {
   }
 }
 
+// A favorite saved on a custom size comes back on it, without a word,
+// after another favorite, as the sheet's own OK keeps it, whether or not the
+// printer takes the paper size from the settings (device setting 5200): it
+// was refused as a form number and became Letter.
+TEST_F(SheetPicks, AFavoriteOnACustomSizeComesBackOnIt) {
+  for (const uint8_t fromSettings : {0, 1}) {
+    SCOPED_TRACE(fromSettings);
+    auto device = std::make_unique<DeviceBuffer>();
+    ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
+    ddm_SetValueArgTyped(nullptr, device.get(), 5200, DDMTYPE_BOOL, SettingArg::Number(fromSettings));
+    ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+    std::u16string paper;
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run({ui::Click(3855), ui::Select(1006, 8), ui::Type(3791, u"150"), ui::Tab(), ui::Type(3792, u"200"),
+                   ui::Tab(), ui::Click(1092), ui::Click(1092), ui::Click(1355), ui::Type(1698, u"Mine"),
+                   ui::Click(1092), ui::Select(1013, u"Standard"), ui::Select(1013, u"Mine"),
+                   ui::Check([&](HWND sheet) { paper = Text(CurrentPage(sheet), 3854); }), ui::Ok()},
+                  &out),
+              IDOK);
+    EXPECT_EQ(Told(), std::vector<std::u16string>{});
+    EXPECT_EQ(paper.substr(0, 19), u"Custom 150 x 200 mm");
+    ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 1500}, {1864, DDMTYPE_SHORT, 2000}});
+  }
+}
+
 // Manual scaling prints one page a sheet: with the poster on as well, the
 // list offers only 1 (it offered 4 and refused it without a word); without
 // manual scaling 4 is offered and asks to leave the poster.

@@ -7,6 +7,7 @@
 #include <winsys/sim_commdlg.h>
 #include <winsys/sim_driver_ui.h>
 
+#include "core/favorites.h"
 #include "core/item_engine.h"
 #include "core/settings_model.h"
 #include "tools/tolvprint/model_rules.h"
@@ -29,6 +30,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string_view>
@@ -718,6 +720,23 @@ class Walker {
   std::vector<std::string> marginsPath_;
   int orientationTries_ = 0;  // steps left to reach the orientation list (0: not steering)
   void CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outcome);
+  // A favorite of the person's saved, then taken again after another: it
+  // comes back as saved, without a word. Kept from the save until it is
+  // taken back, or until a dialog opens (which may change what a take
+  // checks: stamps, sizes, margins).
+  struct SavedFavorite {
+    std::u16string name;
+    std::vector<BYTE> settings;  // the working settings as saved (a SettingsBuffer)
+    bool otherTaken = false;
+  };
+  std::optional<SavedFavorite> savedFavorite_;
+  bool saveFavoriteOpen_ = false;  // the window before the step was Save Favorite
+  void LookBeforeFavoriteSave(HWND top);
+  // Once an opening, a favorite saved on a size of the person's own, as
+  // soon as the favorites box shows it (then taken back, above).
+  bool SteerToSaveOnOwnSize(HWND top, SheetStep* step);
+  bool savedOnOwnSize_ = false;
+  void CheckFavoriteTakenBack(HWND top, const SheetStep& step, const StepOutcome& outcome);
   // The texts drawn into owner-drawn entries since the last look (walk_owner_drawn.h).
   void CheckOwnerDrawn(const SheetStep& step);
   uint64_t ownerDrawnSeen_ = 0;
@@ -909,6 +928,7 @@ bool Walker::RandomStep(HWND top, SheetStep* step) {
   if (SteerToOtherOrientation(top, step)) return true;
   if (SteerToMargins(top, step)) return true;
   if (SteerToLayoutSummary(top, step)) return true;
+  if (SteerToSaveOnOwnSize(top, step)) return true;
   struct Option {
     std::string line;
     double weight;
@@ -1381,6 +1401,7 @@ void Walker::LookBefore(HWND top, const SheetStep& step) {
   before_.window = top;
   LookBeforeKinds(top, step);
   LookBeforeCustomPick(top, step);
+  LookBeforeFavoriteSave(top);
   using K = SheetStep::Kind;
   if (step.kind != K::kClick && step.kind != K::kSelect && step.kind != K::kType && step.kind != K::kKey &&
       step.kind != K::kScroll)
@@ -1458,6 +1479,7 @@ void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outc
   CheckOwnerDrawn(step);
   CheckKinds(top, step, outcome);
   CheckCustomPick(top, step, outcome);
+  CheckFavoriteTakenBack(top, step, outcome);
   for (const winsys::sim::MessageBoxCall& box : outcome.boxes) {
     std::u16string text = box.text;
     text.erase(std::remove_if(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == u'\r' || c == u'\n'; }),
@@ -1916,6 +1938,77 @@ void Walker::CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outc
       ListsFavorite(box, before_.manageFavorite) && Utf8(ShownText(box)) != before_.manageFavorite)
     Find("after Manage Favorites' OK (\"" + step.source + "\") the favorites box names " + Quoted(ShownText(box)) +
          ", not " + Quoted(Wide(before_.manageFavorite)) + " chosen before, which it still lists");
+}
+
+bool Walker::SteerToSaveOnOwnSize(HWND top, SheetStep* step) {
+  constexpr int kSaveFavorite = 1355;
+  HWND box = !options_.device && !savedOnOwnSize_ && session_->Levels().size() == 1
+                 ? ControlPlace{{top}}.Find(kFavoritesBox, true)
+                 : nullptr;
+  HWND save = box ? GetDlgItem(GetParent(box), kSaveFavorite) : nullptr;
+  SheetContext* context = save ? dlg_GetSheetContext(GetParent(box)) : nullptr;
+  int32_t paper = 0;
+  if (!context || !context->working.settings || !IsWindowVisible(save) || !IsWindowEnabled(save) ||
+      ClassOf(save) != u"BUTTON" || !ddm_GetIntValue(8, context->working.settings, context->working.device, &paper) ||
+      !ddm_IsCustomOrUserPaper(static_cast<uint16_t>(paper)))
+    return false;
+  savedOnOwnSize_ = true;
+  macro_.push_back("type " + std::to_string(kFavoritesTexts[0]) + " Own size");
+  macro_.push_back("ok");
+  left_ = std::max<long>(left_, 2);
+  return Make("click " + std::to_string(kSaveFavorite), step);
+}
+
+void Walker::LookBeforeFavoriteSave(HWND top) {
+  saveFavoriteOpen_ = !options_.device && top && ControlPlace{{top}}.Find(kFavoritesTexts[0], true) &&
+                      !ControlPlace{{top}}.Find(kFavoritesBox, true);
+}
+
+void Walker::CheckFavoriteTakenBack(HWND top, const SheetStep& step, const StepOutcome& outcome) {
+  HWND box = top && !options_.device ? ControlPlace{{top}}.Find(kFavoritesBox, true) : nullptr;
+  SheetContext* context = box ? dlg_GetSheetContext(GetParent(box)) : nullptr;
+  SettingsBuffer* working = context ? context->working.settings : nullptr;
+  DeviceBuffer* device = context ? context->working.device : nullptr;
+  if (!working || !device || session_->Levels().size() != 1) {
+    savedFavorite_.reset();
+    return;
+  }
+  if (std::exchange(saveFavoriteOpen_, false)) {
+    // Saved (its OK, no word): the box names the new favorite, first in
+    // its list. A Cancel, or a preset's name refused, leaves another.
+    savedFavorite_.reset();
+    if (expect_ != Expect_::kClose || !outcome.boxes.empty() || outcome.stopped ||
+        SendMessageW(box, CB_GETCURSEL, 0, 0) != 0 || Presets().count(ShownText(box)))
+      return;
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(working);
+    savedFavorite_ = SavedFavorite{ShownText(box), std::vector<BYTE>(bytes, bytes + sizeof(SettingsBuffer)), false};
+    // One saved on a size of the person's own is taken back at once (after
+    // the next favorite): the walk's own choice, which draws nothing from
+    // its seed, so the walks of other seeds go as they went.
+    int32_t paper = 0;
+    if (phase_ == Phase::kRandom && macro_.empty() && SendMessageW(box, CB_GETCOUNT, 0, 0) > 1 &&
+        ddm_GetIntValue(8, working, device, &paper) && ddm_IsCustomOrUserPaper(static_cast<uint16_t>(paper))) {
+      const std::string select = "select " + std::to_string(kFavoritesBox) + " ";
+      macro_.push_back(select + "1");
+      macro_.push_back(select + "0");
+      left_ = std::max<long>(left_, 2);
+    }
+    return;
+  }
+  if (!savedFavorite_ || step.kind != SheetStep::Kind::kSelect || step.id != kFavoritesBox || outcome.stopped) return;
+  if (ShownText(box) != savedFavorite_->name) {
+    savedFavorite_->otherTaken = true;
+    return;
+  }
+  if (!savedFavorite_->otherTaken) return;
+  std::vector<std::u16string> told;
+  for (const winsys::sim::MessageBoxCall& call : outcome.boxes) told.push_back(call.text);
+  std::vector<BYTE> saved = savedFavorite_->settings;
+  const bool same = favmap_CompareSettings(reinterpret_cast<SettingsBuffer*>(saved.data()), working, device) == 1;
+  const std::string fault = walk_check::FavoriteTakenBackFault(savedFavorite_->name, told, same);
+  savedFavorite_.reset();
+  ++figures_->ruleChecks;
+  if (!fault.empty()) Find("after \"" + step.source + "\" " + fault);
 }
 
 // The OK the ending presses: usable, or none (Enter then).
@@ -2525,6 +2618,7 @@ bool Walker::OpenOnce() {
   compareSoon_ = false;
   defaultsMacro_ = false;
   favoritesAtOpen_ = -1;
+  savedOnOwnSize_ = false;
   orientationTries_ = 0;
   if (!target_.reachable) marginsTyped_ = false;
   const std::vector<BYTE> before = Settings();

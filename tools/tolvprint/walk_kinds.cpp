@@ -431,6 +431,21 @@ std::map<std::string, std::string> StoredValues(const std::string& fileText) {
   return values;
 }
 
+std::string FavoriteTakenBackFault(const std::u16string& name, const std::vector<std::u16string>& told, bool same) {
+  std::string fault = "the favorite ";
+  fault += Quote(name);
+  fault += " saved and taken again after another";
+  if (!told.empty()) {
+    fault += " says ";
+    fault += Quote(told.front());
+  } else if (!same) {
+    fault += " holds other settings than it was saved with";
+  } else {
+    fault.clear();
+  }
+  return fault;
+}
+
 std::string StoreDifference(const std::map<std::string, std::string>& before,
                             const std::map<std::string, std::string>& after, const std::vector<std::string>& kept) {
   auto keptPath = [&](const std::string& path) {

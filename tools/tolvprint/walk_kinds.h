@@ -110,6 +110,13 @@ std::string ManageButtonsFault(HWND manage, const PresetValues& presets);
 std::string DefaultsShownFault(const std::map<uint16_t, std::u16string>& shown,
                                const std::map<uint16_t, std::u16string>& defaults);
 
+// A favorite of the person's (`name`), saved and then taken again after
+// another favorite, comes back as it was saved: no message (`told`, the
+// texts of the boxes its take brought), and its settings as saved
+// (`same`: the settings core's comparison of favorites, which leaves out
+// what a take sets itself: the place in the box, the DEVMODE's own fields).
+std::string FavoriteTakenBackFault(const std::u16string& name, const std::vector<std::u16string>& told, bool same);
+
 // The values of a registry saved to a file (winsys' text form), by their
 // key path and name: what a store holds.
 std::map<std::string, std::string> StoredValues(const std::string& fileText);

@@ -36,6 +36,7 @@
 #include "ui/sheet/item_change.h"
 #include "ui/sheet/margin_checks.h"
 #include "ui/sheet/option_icons.h"
+#include "ui/sheet/page_lifecycle.h"
 #include "ui/sheet/resource_messages.h"
 #include "ui/sheet/setting_access.h"
 #include "ui/sheet/sheet_context.h"
@@ -579,6 +580,10 @@ int favui_CheckAdjusted(MessageContext* context, SettingsBuffer* candidate, cons
   if (!s || !candidate || !modified) return 0;
   uint32_t units[2] = {};
   uiu_GetUnitFlags(s, units);
+  // A favorite is stored as the sheet held it, before its OK named a custom
+  // size in the DEVMODE's size fields; without them the paper check takes
+  // paper 256 for a form number and puts the default paper in its place.
+  if (!dlg_SyncCustomPaperFields(candidate, context->device)) return 0;
   MessagePair* pair = nullptr;
   if (!psz_CheckSettingsOnApply(dlg_GetResourceModule(), s->printer, s->model, candidate, s->sheetFlags,
                                 context->device, 0, 0, CHECK_SHEET_PASS, 1, ID_NONE, units, context->window, &pair))

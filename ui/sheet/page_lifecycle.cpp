@@ -199,18 +199,20 @@ int dlg_ValidatePage(MessageContext* context, HWND page, UINT message, WPARAM wP
   return result;
 }
 
+int dlg_SyncCustomPaperFields(SettingsBuffer* settings, DeviceBuffer* device) {
+  uint32_t paper = 0;
+  if (!ddm_GetUIntValue(8, settings, device, &paper)) return 0;
+  if ((paper & 0xFFFF) != 256) return 1;
+  uint32_t fields = 0;
+  if (!ddm_SyncCustomPaperSize(0, settings, device) || !ddm_GetUIntValue(6, settings, device, &fields)) return 0;
+  fields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+  return ddm_SetValue(6, settings, device, DDMTYPE_DWORD, 4, &fields) == ITEM_OK ? 1 : 0;
+}
+
 int dlg_SyncPublicFields(HWND page, SheetState* state, SettingsBuffer* settings, DeviceBuffer* device) {
   (void)page;
   if (!state || !state->model) return 1;
-  uint32_t paper = 0;
-  if (!ddm_GetUIntValue(8, settings, device, &paper)) return 0;
-  paper &= 0xFFFF;
-  if (paper == 256) {
-    uint32_t fields = 0;
-    if (!ddm_SyncCustomPaperSize(0, settings, device) || !ddm_GetUIntValue(6, settings, device, &fields)) return 0;
-    fields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
-    if (ddm_SetValue(6, settings, device, DDMTYPE_DWORD, 4, &fields) != ITEM_OK) return 0;
-  }
+  if (!dlg_SyncCustomPaperFields(settings, device)) return 0;
   // dmTTOption follows the font switch the pages set (setting 292 leads):
   // "printer's own fonts" (0) must not be read back from a bitmap option
   // an earlier choice left.
@@ -232,6 +234,7 @@ int dlg_SyncPublicFields(HWND page, SheetState* state, SettingsBuffer* settings,
   // named in the fields, which a custom size chosen before left without it;
   // its length and width bits follow the form's rule. A sheet opened on it
   // again hands it back the same.
+  uint32_t paper = 0;
   if (!ddm_GetUIntValue(8, settings, device, &paper)) return 0;
   paper &= 0xFFFF;
   if (paper == 256) return 1;

@@ -31,4 +31,8 @@ int dlg_ApplyPage(MessageContext* context, HWND page, UINT message, WPARAM wPara
                   const ControlRecord* records, int32_t count, int16_t kind);
 int dlg_ResetPage(MessageContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
                   const ControlRecord* records, int32_t count, int16_t kind);
+// The custom size (paper 256) in the DEVMODE's own size fields, which say
+// it is given there: the settings then name it as the sheet's OK hands it
+// back, and the paper check takes it as a size rather than a form number.
+int dlg_SyncCustomPaperFields(SettingsBuffer* settings, DeviceBuffer* device);
 int dlg_SyncPublicFields(HWND page, SheetState* state, SettingsBuffer* settings, DeviceBuffer* device);
