@@ -90,7 +90,7 @@ TEST_F(SampleRules, RuleNumbersAndTheirTriggers) {
   } const cases[] = {{7, 3, 321, 0x0003},  {7, 14, 265, 0x0002},  {7, 17, 321, 0x4004},  {7, 23, 263, 0x030E},
                      {7, 26, 296, 0x030F}, {7, 33, 323, 0x0301}, {7, 41, 1292, 0x030F}, {8, 5, 295, 0x0009},
                      {7, 156, 263, 0x0301}, {8, 6, 4110, 0x0201}, {7, 170, 8, 0x0103},
-                     {7, 173, 16, 0x0103}};
+                     {7, 173, 16, 0x0103}, {7, 176, 320, 0x0102}};
   for (const Case& c : cases) {
     DddRecord* r = nullptr;
     ASSERT_EQ(DDD_OK, ddd_GetRecordByOrdinal(1, model->main, model->linked, c.kind, c.number, &r));
@@ -362,7 +362,8 @@ TEST_F(SampleRules, ExtentClassOfTheMediaTray) {
 // A pair of settings that conflict is asked in either order: the film tray
 // (A4 film from the automatic source) picked with another paper or a chosen
 // tray asks, and so does the paper or tray picked while it is on. A
-// question names every setting its change takes along.
+// question names every setting its change takes along; a pick that could
+// only be mended by moving what other rules hold is refused with a word.
 TEST_F(SampleRules, APairIsAskedInEitherOrder) {
   struct Setting {
     uint16_t id, type;
@@ -397,6 +398,22 @@ TEST_F(SampleRules, APairIsAskedInEitherOrder) {
       {"side of a landscape page on the long edge with 2 up",
        {{295, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 2}, {445, DDMTYPE_BYTE, 1}, {7, DDMTYPE_SHORT, 2}},
        {445, DDMTYPE_BYTE, 2}, 3, 175},
+      // Two staples are set along the left edge: picked with another
+      // binding edge they are refused with a word; the edge moved away
+      // from them asks to take them off.
+      {"2 staples with the right edge", {{4359, DDMTYPE_BYTE, 10}, {320, DDMTYPE_WORD, 0}, {445, DDMTYPE_BYTE, 2}},
+       {320, DDMTYPE_WORD, 2}, 2, 176},
+      {"2 staples with the left edge", {{4359, DDMTYPE_BYTE, 10}, {320, DDMTYPE_WORD, 0}, {445, DDMTYPE_BYTE, 0}},
+       {320, DDMTYPE_WORD, 2}, 0, 0},
+      {"the top edge with 2 staples",
+       {{4359, DDMTYPE_BYTE, 10}, {295, DDMTYPE_WORD, 1}, {16, DDMTYPE_SHORT, 1}, {445, DDMTYPE_BYTE, 0}, {320, DDMTYPE_WORD, 2}},
+       {445, DDMTYPE_BYTE, 1}, 3, 177},
+      {"landscape on the long edge with 2 staples",
+       {{4359, DDMTYPE_BYTE, 10}, {16, DDMTYPE_SHORT, 2}, {7, DDMTYPE_SHORT, 1}, {445, DDMTYPE_BYTE, 0}, {320, DDMTYPE_WORD, 2}},
+       {7, DDMTYPE_SHORT, 2}, 3, 180},
+      {"portrait short edge with 2 staples",
+       {{4359, DDMTYPE_BYTE, 10}, {16, DDMTYPE_SHORT, 1}, {7, DDMTYPE_SHORT, 1}, {445, DDMTYPE_BYTE, 0}, {320, DDMTYPE_WORD, 2}},
+       {16, DDMTYPE_SHORT, 3}, 3, 179},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
