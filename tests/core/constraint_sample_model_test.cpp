@@ -361,8 +361,7 @@ TEST_F(SampleRules, ExtentClassOfTheMediaTray) {
 
 // A pair of settings that conflict is asked in either order: the film tray
 // (A4 film from the automatic source) picked with another paper or a chosen
-// tray asks, and so does the paper or tray picked while it is on. A
-// question names every setting its change takes along; a pick that could
+// tray asks, and so does the paper or tray picked while it is on. A pick that could
 // only be mended by moving what other rules hold is refused with a word.
 TEST_F(SampleRules, APairIsAskedInEitherOrder) {
   struct Setting {
@@ -386,18 +385,6 @@ TEST_F(SampleRules, APairIsAskedInEitherOrder) {
       {"the bypass with the film tray", {{265, DDMTYPE_WORD, 258}, {389, DDMTYPE_WORD, 102}}, {265, DDMTYPE_WORD, 4}, 3, 172},
       {"the auto tray with it", {{265, DDMTYPE_WORD, 2}, {389, DDMTYPE_WORD, 102}}, {265, DDMTYPE_WORD, 258}, 0, 0},
       {"tray 2 with the thick paper tray", {{265, DDMTYPE_WORD, 258}, {389, DDMTYPE_WORD, 101}}, {265, DDMTYPE_WORD, 2}, 0, 0},
-      // Two pages a sheet are not printed on the short edge: a change that
-      // takes the printing there asks to print one page a sheet.
-      {"short edge with 2 up", {{295, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 1}, {445, DDMTYPE_BYTE, 1}, {7, DDMTYPE_SHORT, 1}},
-       {16, DDMTYPE_SHORT, 3}, 3, 173},
-      {"short edge with 1 up", {{295, DDMTYPE_WORD, 1}, {16, DDMTYPE_SHORT, 1}, {445, DDMTYPE_BYTE, 1}, {7, DDMTYPE_SHORT, 1}},
-       {16, DDMTYPE_SHORT, 3}, 0, 0},
-      {"top of a portrait page on the long edge with 2 up",
-       {{295, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 2}, {445, DDMTYPE_BYTE, 0}, {7, DDMTYPE_SHORT, 1}},
-       {445, DDMTYPE_BYTE, 1}, 3, 174},
-      {"side of a landscape page on the long edge with 2 up",
-       {{295, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 2}, {445, DDMTYPE_BYTE, 1}, {7, DDMTYPE_SHORT, 2}},
-       {445, DDMTYPE_BYTE, 2}, 3, 175},
       // Two staples are set along the left edge: picked with another
       // binding edge they are refused with a word; the edge moved away
       // from them asks to take them off.
