@@ -90,7 +90,8 @@ TEST_F(SampleRules, RuleNumbersAndTheirTriggers) {
     uint16_t kind, number, trigger, flags;
   } const cases[] = {{7, 3, 321, 0x0003},  {7, 14, 265, 0x0002},  {7, 17, 321, 0x4004},  {7, 23, 263, 0x030E},
                      {7, 26, 296, 0x030F}, {7, 33, 323, 0x0301}, {7, 41, 1292, 0x030F}, {8, 5, 295, 0x0009},
-                     {7, 156, 263, 0x0301}, {8, 6, 4110, 0x0201}};
+                     {7, 156, 263, 0x0301}, {8, 6, 4110, 0x0201}, {7, 158, 321, 0x0003},
+                     {7, 164, 8, 0x0103},   {7, 167, 320, 0x0102}, {7, 172, 7, 0x0103}};
   for (const Case& c : cases) {
     DddRecord* r = nullptr;
     ASSERT_EQ(DDD_OK, ddd_GetRecordByOrdinal(1, model->main, model->linked, c.kind, c.number, &r));
@@ -399,6 +400,60 @@ TEST_F(SampleRules, ABookletAndAnOutputPaperAskToLeaveTheOther) {
     if (!c.fires.empty()) {
       EXPECT_EQ(3, set->outcome) << "a question";
     }
+  }
+}
+
+// A pair of settings that conflict is asked in either order: the film tray
+// (A4 film from the automatic source) picked with another paper or a chosen
+// tray asks, and so does the paper or tray picked while it is on. A pick that could
+// only be mended by moving what other rules hold is refused with a word.
+TEST_F(SampleRules, APairIsAskedInEitherOrder) {
+  struct Setting {
+    uint16_t id, type;
+    uint32_t value;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Setting> before;
+    Setting change;
+    int16_t outcome;  // 0: taken as it is
+    uint16_t rule;    // the table-7 rule that asks
+  } const cases[] = {
+      {"film tray with Letter", {{8, DDMTYPE_SHORT, 1}, {389, DDMTYPE_WORD, 0}}, {389, DDMTYPE_WORD, 102}, 8, 110},
+      {"Ledger with the film tray", {{8, DDMTYPE_SHORT, 9}, {389, DDMTYPE_WORD, 102}}, {8, DDMTYPE_SHORT, 17}, 3, 164},
+      {"Custom with the film tray", {{8, DDMTYPE_SHORT, 9}, {389, DDMTYPE_WORD, 102}}, {8, DDMTYPE_SHORT, 256}, 3, 164},
+      {"A4 with the film tray", {{8, DDMTYPE_SHORT, 11}, {327, DDMTYPE_WORD, 8}, {389, DDMTYPE_WORD, 102}}, {8, DDMTYPE_SHORT, 9}, 0, 0},
+      {"Ledger without it", {{8, DDMTYPE_SHORT, 9}, {389, DDMTYPE_WORD, 0}}, {8, DDMTYPE_SHORT, 17}, 0, 0},
+      {"tray 1 with the film tray", {{13, DDMTYPE_SHORT, 7}, {389, DDMTYPE_WORD, 102}}, {13, DDMTYPE_SHORT, 1}, 3, 165},
+      {"the automatic source with it", {{13, DDMTYPE_SHORT, 1}, {389, DDMTYPE_WORD, 102}}, {13, DDMTYPE_SHORT, 7}, 0, 0},
+      {"the bypass with the film tray", {{265, DDMTYPE_WORD, 258}, {389, DDMTYPE_WORD, 102}}, {265, DDMTYPE_WORD, 4}, 3, 166},
+      {"the auto tray with it", {{265, DDMTYPE_WORD, 2}, {389, DDMTYPE_WORD, 102}}, {265, DDMTYPE_WORD, 258}, 0, 0},
+      {"tray 2 with the thick paper tray", {{265, DDMTYPE_WORD, 258}, {389, DDMTYPE_WORD, 101}}, {265, DDMTYPE_WORD, 2}, 0, 0},
+      // Two staples are set along the left edge: picked with another
+      // binding edge they are refused with a word; the edge moved away
+      // from them asks to take them off.
+      {"2 staples with the right edge", {{4359, DDMTYPE_BYTE, 10}, {320, DDMTYPE_WORD, 0}, {445, DDMTYPE_BYTE, 2}},
+       {320, DDMTYPE_WORD, 2}, 2, 167},
+      {"2 staples with the left edge", {{4359, DDMTYPE_BYTE, 10}, {320, DDMTYPE_WORD, 0}, {445, DDMTYPE_BYTE, 0}},
+       {320, DDMTYPE_WORD, 2}, 0, 0},
+      {"the top edge with 2 staples",
+       {{4359, DDMTYPE_BYTE, 10}, {295, DDMTYPE_WORD, 1}, {16, DDMTYPE_SHORT, 1}, {445, DDMTYPE_BYTE, 0}, {320, DDMTYPE_WORD, 2}},
+       {445, DDMTYPE_BYTE, 1}, 3, 168},
+      {"landscape on the long edge with 2 staples",
+       {{4359, DDMTYPE_BYTE, 10}, {16, DDMTYPE_SHORT, 2}, {7, DDMTYPE_SHORT, 1}, {445, DDMTYPE_BYTE, 0}, {320, DDMTYPE_WORD, 2}},
+       {7, DDMTYPE_SHORT, 2}, 3, 171},
+      {"portrait short edge with 2 staples",
+       {{4359, DDMTYPE_BYTE, 10}, {16, DDMTYPE_SHORT, 1}, {7, DDMTYPE_SHORT, 1}, {445, DDMTYPE_BYTE, 0}, {320, DDMTYPE_WORD, 2}},
+       {16, DDMTYPE_SHORT, 3}, 3, 170},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Setting& b : c.before) Set(b.id, b.type, b.value);
+    ASSERT_EQ(0, Evaluate(c.change.id, c.change.type, c.change.value));
+    EXPECT_EQ(c.outcome, set->outcome);
+    bool fired = false;
+    for (uint16_t i = 0; i < set->fired7Count; ++i) fired |= set->fired7[i] == c.rule;
+    EXPECT_EQ(c.rule != 0, fired);
   }
 }
 

@@ -266,4 +266,23 @@ TEST(WalkChecks, AListShowsOneOfItsChoices) {
   DestroyWindow(parent);
 }
 
+// A question answered Yes names every setting its change takes along: a
+// notice of automatic changes after it tells of none it did not name.
+TEST(WalkChecks, ANoticeAfterAQuestionNamesNothingTheQuestionDidNot) {
+  const std::u16string edgeOnly =
+      u"2-sided Printing cannot be set to Short Edge with the following settings:\r\n\r\nBinding Edge: Left\r\n"
+      u"Pages per Sheet: 2\r\n\r\nThe following settings will be changed:\r\n\r\nBinding Edge: Top\r\n\r\n"
+      u"Do you want to continue?";
+  const std::u16string both =
+      u"2-sided Printing cannot be set to Short Edge with the following settings:\r\n\r\nBinding Edge: Left\r\n"
+      u"\r\nThe following settings will be changed:\r\n\r\nBinding Edge: Top\r\nPages per Sheet: 1\r\n\r\n"
+      u"Do you want to continue?";
+  const std::u16string notice = u"The following settings were changed automatically:\r\n\r\nPages per Sheet: 1";
+  EXPECT_EQ(std::vector<std::u16string>{u"Pages per Sheet: 1"}, UnaskedChanges(edgeOnly, notice))
+      << "named as in the way, not as changed";
+  EXPECT_TRUE(UnaskedChanges(both, notice).empty());
+  EXPECT_TRUE(UnaskedChanges(edgeOnly, u"Binding Edge: Top").empty()) << "no notice";
+  EXPECT_TRUE(UnaskedChanges(u"Do you want to continue?", notice).empty()) << "no question of changes";
+}
+
 }  // namespace

@@ -739,6 +739,9 @@ class Walker {
   void CheckFavoriteTakenBack(HWND top, const SheetStep& step, const StepOutcome& outcome);
   // The texts drawn into owner-drawn entries since the last look (walk_owner_drawn.h).
   void CheckOwnerDrawn(const SheetStep& step);
+  // A question answered Yes and a notice of automatic changes after it in
+  // the same step: the notice names nothing the question did not.
+  void CheckQuestionNamedAll(const SheetStep& step, const StepOutcome& outcome);
   uint64_t ownerDrawnSeen_ = 0;
   // The model's preset favorites by name (read once a world).
   PresetValues presets_;
@@ -1474,9 +1477,21 @@ void Walker::CheckOwnerDrawn(const SheetStep& step) {
   }
 }
 
+void Walker::CheckQuestionNamedAll(const SheetStep& step, const StepOutcome& outcome) {
+  const winsys::sim::MessageBoxCall* asked = nullptr;
+  for (const winsys::sim::MessageBoxCall& box : outcome.boxes) {
+    if (asked)
+      for (const std::u16string& line : walk_check::UnaskedChanges(asked->text, box.text))
+        Find("after \"" + step.source + "\" the question " + Quoted(asked->text) + ", answered Yes, named not " +
+             Quoted(line) + ", which a message box told afterwards: " + Quoted(box.text));
+    if ((box.flags & MB_TYPEMASK) == MB_YESNO && box.answer == IDYES) asked = &box;
+  }
+}
+
 // The checks of what a step did against what the window showed before it.
 void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outcome) {
   CheckOwnerDrawn(step);
+  CheckQuestionNamedAll(step, outcome);
   CheckKinds(top, step, outcome);
   CheckCustomPick(top, step, outcome);
   CheckFavoriteTakenBack(top, step, outcome);
@@ -3055,6 +3070,20 @@ std::vector<std::u16string> UnchangedNamed(const std::u16string& boxText,
     const auto was = before.find(line.substr(0, colon));
     if (was != before.end() && was->second == line.substr(colon + 2)) out.push_back(line);
   }
+  return out;
+}
+
+std::vector<std::u16string> UnaskedChanges(const std::u16string& question, const std::u16string& notice) {
+  std::vector<std::u16string> out;
+  if (Lower(notice).find(u"changed automatically") == std::u16string::npos) return out;
+  const size_t changes = Lower(question).find(u"will be changed");
+  if (changes == std::u16string::npos) return out;
+  std::set<std::u16string> asked;
+  for (const std::u16string& line : Lines(question.substr(changes)))
+    if (const size_t colon = line.find(u": "); colon != std::u16string::npos) asked.insert(line.substr(0, colon));
+  for (const std::u16string& line : Lines(notice))
+    if (const size_t colon = line.find(u": "); colon != std::u16string::npos && !asked.count(line.substr(0, colon)))
+      out.push_back(line);
   return out;
 }
 

@@ -119,6 +119,11 @@ std::string ArrowStep(const std::u16string& before, const std::u16string& after,
 // value the window showed by that name before the step as well.
 std::vector<std::u16string> UnchangedNamed(const std::u16string& boxText,
                                            const std::map<std::u16string, std::u16string>& before);
+// The lines "Name: Value" of a box telling what changed automatically that
+// name a setting the question before it (answered Yes in the same step) did
+// not name among those it would change: a question names every setting its
+// change takes along.
+std::vector<std::u16string> UnaskedChanges(const std::u16string& question, const std::u16string& notice);
 // A drop-down list that shows nothing while it should show a choice: one of
 // its choices not chosen, or, usable, none listed at all (a value no option
 // holds is left out of the list, so it lists nothing). "" when it shows one.
