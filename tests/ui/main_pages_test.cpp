@@ -40,7 +40,7 @@ TEST(MainPageTables, EachVariantHoldsItsRecords) {
     uint16_t count;
     uint32_t help;
   } cases[] = {{&kPage1Controls, 32, 9999},  {&kPage1StaplerControls, 25, 9999}, {&kPage1NoticeControls, 33, 9999},
-               {&kPage2Controls, 12, 9999},  {&kPage10Controls, 7, 1550},       {&kPage21Controls, 7, 91030},
+               {&kPage2Controls, 13, 9999},  {&kPage10Controls, 7, 1550},       {&kPage21Controls, 7, 91030},
                {&kPage53Controls, 7, 43100}, {&kPage54Controls, 15, 43200}};
   for (const Case& c : cases) {
     EXPECT_EQ(c.table->count, c.count);

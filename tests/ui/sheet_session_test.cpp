@@ -481,10 +481,11 @@ TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
   ASSERT_TRUE(tolv_show_sheet::CaptureSheet(printer, false, &pictures, &error)) << error;
   // Four tabs, then every dialog their buttons open, each once: the
   // fixture's first tab opens the colour sheet (so the colour tab's button
-  // opens no new one) and the notice wizard; the layout dialog and the image
-  // sheet's three tabs of the second (the sample model has no poster tab),
-  // the fonts dialog and the About dialog of the last.
-  ASSERT_EQ(pictures.size(), 16u);
+  // opens no new one) and the notice wizard; the layout dialog, Custom Size
+  // (for the output paper) and the image sheet's three tabs of the second
+  // (the sample model has no poster tab), the fonts dialog and the About
+  // dialog of the last.
+  ASSERT_EQ(pictures.size(), 17u);
   auto find = [&](const std::string& file) -> const tolv_show_sheet::TabPicture* {
     for (const auto& p : pictures)
       if (p.file == file) return &p;
@@ -497,6 +498,7 @@ TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
   } dialogs[] = {
       {"tab-01-dialog-13551.svg", "Colour Settings: Colour Adjustment", "tab-01.svg"},
       {"tab-02-dialog-1352.svg", "Poster and Booklet", "tab-02.svg"},
+      {"tab-02-dialog-1816.svg", "Custom Size", "tab-02.svg"},
       {"tab-02-dialog-13543.svg", "Image Settings: Margins", "tab-02.svg"},
       {"tab-04-dialog-3311.svg", "Fonts", "tab-04.svg"},
       {"about.svg", "About", "tab-04.svg"},
