@@ -152,16 +152,24 @@ bool RefusedSign(const WCHAR* text, WCHAR mark) {
   return digit && (text[0] == '+' || zero);
 }
 
+// The text after the first group of a number written in groups of three
+// digits (one to three digits, not starting with 0, after an optional
+// minus), or null when it starts no such group.
+const WCHAR* AfterFirstGroup(const WCHAR* text) {
+  if (!text) return nullptr;
+  const WCHAR* c = text + (text[0] == '-' ? 1 : 0);
+  int lead = 0;
+  while (IsDigit(c[lead])) ++lead;
+  if (lead < 1 || lead > 3 || c[0] == '0') return nullptr;
+  return c + lead;
+}
+
 // Whether a length is written with its whole millimetres or inches in groups
 // of three digits ("1,000.5", "1,000,000"): the separator is not the decimal
 // mark, and a fraction or a second group shows it is no mark of the other form.
 bool GroupedLength(const WCHAR* text, WCHAR mark, WCHAR* separator) {
-  if (!text) return false;
-  const WCHAR* c = text + (text[0] == '-' ? 1 : 0);
-  int lead = 0;
-  while (IsDigit(c[lead])) ++lead;
-  if (lead < 1 || lead > 3 || c[0] == '0') return false;
-  c += lead;
+  const WCHAR* c = AfterFirstGroup(text);
+  if (!c) return false;
   const WCHAR group = *c;
   if ((group != '.' && group != ',') || group == mark) return false;
   int groups = 0;
@@ -183,12 +191,8 @@ bool GroupedLength(const WCHAR* text, WCHAR mark, WCHAR* separator) {
 // point or comma before three digits there is a thousands separator, never
 // a decimal mark. *separator receives the one used.
 bool GroupedNumber(const WCHAR* text, WCHAR* separator) {
-  if (!text) return false;
-  const WCHAR* c = text + (text[0] == '-' ? 1 : 0);
-  int lead = 0;
-  while (IsDigit(c[lead])) ++lead;
-  if (lead < 1 || lead > 3 || c[0] == '0') return false;
-  c += lead;
+  const WCHAR* c = AfterFirstGroup(text);
+  if (!c) return false;
   const WCHAR mark = *c;
   if (mark != '.' && mark != ',') return false;
   for (; *c; c += 4) {
