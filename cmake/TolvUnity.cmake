@@ -4,7 +4,7 @@
 # a batch compiles once for all its sources (eight conformance sources took
 # 18 CPU-seconds apart and 4 as one batch; ten winsys sources 42 and 15).
 #
-# tolv_unity(<target> SIZE <n> [INTERLEAVE] [EXCLUDE <regex>]): the target's
+# tolv_unity(<target> SIZE <n> [INTERLEAVE] [EXCLUDE <regex>] [GROUPS <regex>...]): the target's
 # sources are replaced by batches of <n> once every source is there (at the
 # end of the top folder), in the order given, or INTERLEAVE: the first batch
 # takes the first source, the next the second ... and round again, so that
@@ -12,17 +12,20 @@
 # different batches. Sources matching EXCLUDE stay as they are. Sources
 # with compile options or definitions of their own go in batches of their
 # own kind, which carry them; generated sources and others than C++ stay as
-# they are. A batch includes its sources by paths relative to itself, not by
+# they are. With GROUPS, a source goes in batches with the sources that match
+# the same first regex of the list (or none) only: a layer's sources never
+# see another layer's includes through a batch. A batch includes its sources by paths relative to itself, not by
 # absolute ones as CMake's own unity builds do, so a clone of the same commit
 # in another folder writes the same batches and finds their objects in the
 # cache. Sources whose internal names clash with another of their batch keep
 # them in a namespace of their own.
 function(tolv_unity target)
-  cmake_parse_arguments(ARG "INTERLEAVE" "SIZE;EXCLUDE" "" ${ARGN})
+  cmake_parse_arguments(ARG "INTERLEAVE" "SIZE;EXCLUDE" "GROUPS" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY TOLV_UNITY_TARGETS ${target})
   set_property(TARGET ${target} PROPERTY TOLV_UNITY_SIZE ${ARG_SIZE})
   set_property(TARGET ${target} PROPERTY TOLV_UNITY_INTERLEAVE ${ARG_INTERLEAVE})
   set_property(TARGET ${target} PROPERTY TOLV_UNITY_EXCLUDE "${ARG_EXCLUDE}")
+  set_property(TARGET ${target} PROPERTY TOLV_UNITY_GROUPS "${ARG_GROUPS}")
   # A source that defines a class of a header with a member of a type of its
   # own anonymous namespace is fine alone; included into a batch, g++ would
   # warn about it.
@@ -39,6 +42,7 @@ function(tolv_unity_batches)
     get_target_property(size ${target} TOLV_UNITY_SIZE)
     get_target_property(interleave ${target} TOLV_UNITY_INTERLEAVE)
     get_target_property(exclude ${target} TOLV_UNITY_EXCLUDE)
+    get_target_property(groups ${target} TOLV_UNITY_GROUPS)
     get_target_property(binary ${target} BINARY_DIR)
     set(dir ${binary}/unity/${target})
     set(kept "")
@@ -51,8 +55,15 @@ function(tolv_unity_batches)
       endif()
       get_source_file_property(options ${source} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
       get_source_file_property(definitions ${source} TARGET_DIRECTORY ${target} COMPILE_DEFINITIONS)
-      # Sources of one kind share their options and definitions: kind 0, 1 ...
-      string(REPLACE ";" "," kind "${options}|${definitions}")
+      # Sources of one kind share their options, definitions and group: kind 0, 1 ...
+      set(group "")
+      foreach(pattern IN LISTS groups)
+        if(source MATCHES "${pattern}")
+          set(group "${pattern}")
+          break()
+        endif()
+      endforeach()
+      string(REPLACE ";" "," kind "${options}|${definitions}|${group}")
       list(FIND kinds "${kind}" index)
       if(index EQUAL -1)
         list(LENGTH kinds index)

@@ -17,15 +17,20 @@ foreach(line IN LISTS lines)
     list(APPEND flags "${line}")
   endif()
 endforeach()
+# clang instantiates the templates the header uses while it precompiles it,
+# not again in each source that reads it: reading GoogleTest's precompiled
+# header took 0.8 CPU-seconds a source without it, 0.25 with it.
+set(precompile "")
 if(COMPILER MATCHES "clang")
   set(precompiled ${HEADER}.pch)
   set(use -include-pch ${precompiled})
+  set(precompile -fpch-instantiate-templates)
 else()
   set(precompiled ${HEADER}.gch)
   set(use -include ${HEADER})
 endif()
 if(DEFINED OUTPUT)
-  execute_process(COMMAND ${COMPILER} ${flags} -x c++-header ${HEADER} -o ${precompiled}
+  execute_process(COMMAND ${COMPILER} ${flags} ${precompile} -x c++-header ${HEADER} -o ${precompiled}
                   RESULT_VARIABLE result ERROR_VARIABLE errors)
   if(result)
     message(FATAL_ERROR "the common header does not compile:\n${errors}")
