@@ -1334,6 +1334,17 @@ TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
     ReplayFindsNothing(folder, r.kind, std::string(r.kind) + std::to_string(&r - replays), r.steps);
 }
 
+// A width typed in inches, then Restore Defaults (the unit back to mm) and
+// another width typed in mm and taken by the inch button's click: the
+// field holds the width typed last, so the switch back to mm shows it
+// (90.1), not the inches typed before it converted (90.2).
+TEST(SheetWalk, AUnitSwitchConvertsTheLengthTypedLast) {
+  const RunFolder folder;
+  ReplayFindsNothing(folder, "device", "units",
+                     "check\nclick 1065\nclick 1566\ntype 1010 3.55\nkey 9\nclick 1304\ntype 1010 90.1\n"
+                     "click 1566\nclick 1565\n");
+}
+
 // A favorite saved on a custom size, another favorite chosen, and the
 // saved one again: it comes back on its size without a word (it came back
 // as Letter, after a message that it was adjusted), as the walk's check of

@@ -1390,6 +1390,11 @@ void Walker::Expect(HWND top, const SheetStep& step) {
       t.label = LabelOf(edit);
       t.limit = static_cast<size_t>(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0));
       typed_.push_back(t);
+      // Typing replaces the value the field held exactly: it is held again
+      // only when this typing is judged kept. Committed by a click instead
+      // (a unit switch), the old one would stand for a length the field no
+      // longer holds.
+      exact_.erase(edit);
       ++figures_->typed;
     }
   }
