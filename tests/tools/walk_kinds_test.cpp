@@ -236,6 +236,30 @@ TEST(WalkChecks, AFavoriteTakenBackIsAsSaved) {
   }
 }
 
+// Settings that chose a favorite since deleted open on favorite number 1
+// wherever it stands now; a favorite still listed, or another place, is no
+// such fallback.
+TEST(WalkChecks, ADeletedFavoriteFallsBackOnTheFirst) {
+  const std::vector<std::u16string> then = {u"Mine", u"Standard", u"Eco Print"};
+  const std::vector<std::u16string> deletedAndMoved = {u"Eco Print", u"Standard"};
+  const struct {
+    const char* what;
+    std::vector<std::u16string> now;
+    std::u16string first;
+    size_t from, to;
+    bool fallsBack;
+  } cases[] = {
+      {"deleted, the first moved down", deletedAndMoved, u"Standard", 0, 1, true},
+      {"deleted, another favorite named", deletedAndMoved, u"Standard", 0, 0, false},
+      {"the chosen favorite still listed", {u"Standard", u"Mine", u"Eco Print"}, u"Standard", 0, 0, false},
+      {"no first favorite known, an entry read without text", {u"", u"Standard"}, u"", 0, 0, false},
+      {"a place past the list then", deletedAndMoved, u"Standard", 3, 1, false},
+      {"a place past the list now", deletedAndMoved, u"Standard", 0, 2, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.fallsBack, FallsBackOnFirstFavorite(then, c.now, c.first, c.from, c.to)) << c.what;
+}
+
 }  // namespace
 
 namespace {

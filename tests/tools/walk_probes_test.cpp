@@ -56,4 +56,17 @@ TEST(WalkFavorites, AnUnchangedOkKeepsTheFavoriteAMoveBeforeACancelShifted) {
   for (const std::string& fault : ReplayFindings(steps, true)) ADD_FAILURE() << fault;
 }
 
+// The favorite the settings chose (one saved, so first) deleted in Manage
+// Favorites, Standard moved down there, and the sheet cancelled: opened again
+// on those settings the sheet chooses Standard, favorite number 1, at its new
+// place, as the manage dialog does for a deleted choice, and an unchanged OK
+// hands that place back. The favorite the settings named is gone, so no
+// fault.
+TEST(WalkFavorites, AnUnchangedOkTakesFavoriteOneForTheDeletedFavoriteItOpenedOn) {
+  const char* steps =
+      "click 1355\ntype 1698 05\nok\nok\nopen\nclick 1356\nclick 1708\nclick 1709\nok\ncancel\n"
+      "open\ncheck unchanged\nok\n";
+  for (const std::string& fault : ReplayFindings(steps, false)) ADD_FAILURE() << fault;
+}
+
 }  // namespace

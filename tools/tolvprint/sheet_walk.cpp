@@ -569,6 +569,7 @@ class Walker {
   void TakeTarget(HWND top);
   bool FavoriteGoneOnly(const std::vector<BYTE>& before, const std::vector<BYTE>& after) const;
   bool FavoriteMovedOnly(const std::vector<BYTE>& before, const std::vector<BYTE>& after) const;
+  bool FavoriteDeletedOnly(const std::vector<BYTE>& before, const std::vector<BYTE>& after);
   std::vector<std::u16string> FavoritesListed() const;
   void CompareWithTarget(HWND top);
   Snapped Snap(HWND top, const std::string& name);
@@ -747,6 +748,8 @@ class Walker {
   PresetValues presets_;
   const PresetValues& Presets();
   bool presetsRead_ = false;
+  // The favorite the store numbers 1 (read once).
+  std::optional<std::u16string> firstPreset_;
   const std::map<uint16_t, std::u16string>& DefaultNames() const {
     return tolv_show_sheet::DefaultNames(printer_ ? printer_->dddPath : u"");
   }
@@ -2076,6 +2079,29 @@ bool Walker::FavoriteMovedOnly(const std::vector<BYTE>& before, const std::vecto
   return true;
 }
 
+// The favorite the settings chose deleted in Manage Favorites (the deletion
+// is stored at once), and the sheet cancelled: the settings handed back name
+// it by a place it no longer holds. The sheet opened on them chooses
+// favorite number 1 instead, as the manage dialog does for a deleted choice,
+// at the place it holds now (a move may have shifted it), which an unchanged
+// OK then hands back. Only that position differs.
+bool Walker::FavoriteDeletedOnly(const std::vector<BYTE>& before, const std::vector<BYTE>& after) {
+  if (options_.device || before.size() != after.size()) return false;
+  const auto cells = PreferenceCells([](uint16_t id) { return id == kSelectedFavorite; });
+  if (cells.size() != 1 || cells[0].second != 1 || cells[0].first >= before.size()) return false;
+  const size_t at = cells[0].first;
+  if (!firstPreset_) {
+    SettingsModel* model = printer_ ? ddm_Open(printer_->handle) : nullptr;
+    firstPreset_ = FirstPresetFavorite(model);
+    if (model) ddm_Close(model);
+  }
+  if (!walk_check::FallsBackOnFirstFavorite(settingsFavorites_, favoritesShown_, *firstPreset_, before[at], after[at]))
+    return false;
+  for (size_t i = 0; i < before.size(); ++i)
+    if (i != at && before[i] != after[i]) return false;
+  return true;
+}
+
 // The entries of the favorites box on the sheet's first page, whichever
 // window is on top (none on the device sheet).
 std::vector<std::u16string> Walker::FavoritesListed() const {
@@ -2709,7 +2735,8 @@ bool Walker::OpenOnce() {
   if (!stop_ && session_->LastAnswer() == IDCANCEL) CheckCancelStores(before, after);
   if (!stop_ && lookOnly_ && session_->LastAnswer() == IDOK && cleanOk_ && hadSettings) {
     ++figures_->unchangedOks;
-    if (after != before && !FavoriteGoneOnly(before, after) && !FavoriteMovedOnly(before, after))
+    if (after != before && !FavoriteGoneOnly(before, after) && !FavoriteMovedOnly(before, after) &&
+        !FavoriteDeletedOnly(before, after))
       Find("OK of the sheet, opened and closed with nothing changed, handed back other settings (" +
            ByteDifference(before, after, options_.device) + ")");
   }

@@ -75,16 +75,45 @@ std::u16string Lowered(std::u16string s) {
   return s;
 }
 
-}  // namespace
+// A preset option's text is its name, then its comment after the last line
+// break.
+std::u16string PresetName(const WCHAR* text) {
+  std::u16string name;
+  for (const WCHAR* c = text; *c; ++c) name += static_cast<char16_t>(*c);
+  const size_t cr = name.rfind(u'\r');
+  if (cr != std::u16string::npos) name.resize(cr);
+  return name;
+}
 
-PresetValues PresetFavorites(SettingsModel* model) {
-  PresetValues presets;
+// The options of the model's preset favorites item, its last one not a
+// preset; 0 when the model has none.
+uint16_t PresetOptions(SettingsModel* model) {
   uint16_t type = 0, count = 0;
   WCHAR* itemName = nullptr;
   DddRecord* item = nullptr;
-  if (!model || !ddm_GetItemInfo(model, kPresetFavoritesItem, &type, &count, &itemName, &item, nullptr)) return presets;
+  if (!model || !ddm_GetItemInfo(model, kPresetFavoritesItem, &type, &count, &itemName, &item, nullptr)) return 0;
   if (itemName) GlobalFree(itemName);
   ddm_FreeItem(item);
+  return count;
+}
+
+}  // namespace
+
+std::u16string FirstPresetFavorite(SettingsModel* model) {
+  // The last option is not a preset.
+  if (PresetOptions(model) < 2) return u"";
+  DddRecord* option = ddm_GetOption(model, kPresetFavoritesItem, 1, nullptr);
+  const WCHAR* text = nullptr;
+  const void* value = nullptr;
+  std::u16string name;
+  if (option && ddm_GetOptionFields(model, option, &value, &text, nullptr, nullptr) && text) name = PresetName(text);
+  ddm_FreeOption(option);
+  return name;
+}
+
+PresetValues PresetFavorites(SettingsModel* model) {
+  PresetValues presets;
+  const uint16_t count = PresetOptions(model);
   // Options 1 to count - 1, each named up to its last line break, its value
   // the ordinal of its preset record.
   for (uint16_t i = 1; i < count; ++i) {
@@ -92,10 +121,7 @@ PresetValues PresetFavorites(SettingsModel* model) {
     const WCHAR* text = nullptr;
     const void* value = nullptr;
     if (option && ddm_GetOptionFields(model, option, &value, &text, nullptr, nullptr) && text && value) {
-      std::u16string name;
-      for (const WCHAR* c = text; *c; ++c) name += static_cast<char16_t>(*c);
-      const size_t cr = name.rfind(u'\r');
-      if (cr != std::u16string::npos) name.resize(cr);
+      const std::u16string name = PresetName(text);
       const uint16_t length = static_cast<const DddOptionRecord*>(option)->value.length;
       const BYTE* bytes = static_cast<const BYTE*>(value);
       const uint16_t ordinal = static_cast<uint16_t>(bytes[0] | (length >= 2 ? bytes[1] << 8 : 0));
@@ -429,6 +455,12 @@ std::map<std::string, std::string> StoredValues(const std::string& fileText) {
     }
   }
   return values;
+}
+
+bool FallsBackOnFirstFavorite(const std::vector<std::u16string>& then, const std::vector<std::u16string>& now,
+                              const std::u16string& first, size_t from, size_t to) {
+  if (first.empty() || from >= then.size() || to >= now.size()) return false;
+  return std::find(now.begin(), now.end(), then[from]) == now.end() && now[to] == first;
 }
 
 std::string FavoriteTakenBackFault(const std::u16string& name, const std::vector<std::u16string>& told, bool same) {

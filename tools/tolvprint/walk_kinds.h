@@ -21,6 +21,10 @@ namespace tolv_show_sheet {
 // with the numeric values its preset record sets (setting, value).
 using PresetValues = std::map<std::u16string, std::vector<std::pair<uint16_t, uint32_t>>>;
 PresetValues PresetFavorites(SettingsModel* model);
+// The name of the model's first preset favorite, which the store numbers 1
+// when it installs the presets on first use: the favorite the sheet chooses
+// when the one chosen is gone. "" when the model has no preset.
+std::u16string FirstPresetFavorite(SettingsModel* model);
 
 namespace walk_check {
 
@@ -116,6 +120,13 @@ std::string DefaultsShownFault(const std::map<uint16_t, std::u16string>& shown,
 // (`same`: the settings core's comparison of favorites, which leaves out
 // what a take sets itself: the place in the box, the DEVMODE's own fields).
 std::string FavoriteTakenBackFault(const std::u16string& name, const std::vector<std::u16string>& told, bool same);
+
+// Settings that chose the favorite at place `from` of the favorites box as
+// it listed then (`then`), opened where the box lists `now`: when that
+// favorite is listed no more (deleted), the sheet falls back on `first`, the
+// favorite the store numbers 1. Whether place `to` of `now` is that fallback.
+bool FallsBackOnFirstFavorite(const std::vector<std::u16string>& then, const std::vector<std::u16string>& now,
+                              const std::u16string& first, size_t from, size_t to);
 
 // The values of a registry saved to a file (winsys' text form), by their
 // key path and name: what a store holds.
