@@ -631,6 +631,15 @@ TEST_F(UserSizesDialogTest, AnInvalidOrCrossedSizeWarnsAndIsNotTaken) {
       {u"21a", u"297", u"must be within", u"210.0"},
       {u"80", u"297", u"must be within", u"210.0"},
       {u"12 4", u"297", u"Width must be within 90.0 - 297.0 mm, written without blanks.", u"210.0"},
+      // Its form, not its range, is what is wrong with a number in range
+      // written with a sign, full-width digits, the other decimal mark or
+      // grouped digits.
+      {u"+148.1", u"297", u"Width must be within 90.0 - 297.0 mm, written without a sign.", u"210.0"},
+      {u"\uff11\uff14\uff18", u"297", u"Width must be within 90.0 - 297.0 mm, written with the single-byte digits 0 to 9.",
+       u"210.0"},
+      {u"148,5", u"297", u"Width must be within 90.0 - 297.0 mm, written with \".\" before its decimals.", u"210.0"},
+      {u"210", u"1,000.5", u"Length must be within 148.0 - 1200.0 mm, written without \",\" between its digits.",
+       u"210.0"},
       {u"250.1", u"250", u"width must not be more than the length", u"210.0"},
       // Past an end by less than the field's decimal: refused with the
       // range, not taken as the end; rounded onto it from inside, taken.

@@ -908,7 +908,15 @@ std::u16string Walker::TypedValue(HWND edit) {
       return number(v + step / 2);
     }
     std::u16string text = number(v);
-    std::replace(text.begin(), text.end(), u'.', u',');
+    if (Chance(0.5)) {
+      std::replace(text.begin(), text.end(), u'.', u',');
+      return text;
+    }
+    // A sign in front of a number, or its digits full-width: a field takes
+    // the number or names the form it refuses.
+    if (Chance(0.5)) return text[0] == u'-' ? text : u"+" + text;
+    for (char16_t& c : text)
+      if (c >= u'0' && c <= u'9') c = static_cast<char16_t>(u'\uff10' + (c - u'0'));
     return text;
   }
   static const char* const numbers[] = {"0", "1", "2", "5", "7", "12", "23", "24", "25", "30", "59", "60", "61",
@@ -2894,14 +2902,49 @@ bool NamesField(const std::u16string& label, const std::u16string& text) {
   return false;
 }
 
+// A number written in a form a field may refuse: a plus sign in front, or
+// full-width digits. *plain is the number in the plain form, *cause the word
+// a refusal of that form names ("sign", "single-byte"); false for a number
+// typed plainly, or for no number at all. A field whose range reaches below
+// zero takes a sign, either sign: a plus there is no cause of a refusal.
+static bool OtherForm(const std::u16string& typed, const std::u16string& label, std::u16string* plain,
+                      std::u16string* cause) {
+  double low = 0, high = 0, value = 0;
+  int decimals = 0;
+  *plain = typed;
+  cause->clear();
+  bool wide = false;
+  for (char16_t& c : *plain)
+    if (c >= u'\uff10' && c <= u'\uff19') c = static_cast<char16_t>(u'0' + (c - u'\uff10')), wide = true;
+  const bool plus = !plain->empty() && (*plain)[0] == u'+';
+  if (plus) plain->erase(0, 1);
+  if (!plus && !wide) return false;
+  if (!LabelRange(label, &low, &high, &decimals) || !ReadNumber(*plain, &value, &decimals)) return false;
+  if (wide) *cause = u"single-byte";
+  else if (low >= 0) *cause = u"sign";
+  return true;
+}
+
 std::string TypedFault(const std::u16string& typed, const std::u16string& shown, const std::u16string& before,
                        const std::u16string& label, const std::vector<std::u16string>& messages) {
   double low = 0, high = 0, value = 0;
   int rangeDecimals = 0, typedDecimals = 0;
   bool ranged = false;
-  const bool outside = OutsideRange(label, typed, &ranged);
-  ranged = ranged && LabelRange(label, &low, &high, &rangeDecimals) && ReadNumber(typed, &value, &typedDecimals);
+  std::u16string plain, cause;
+  const bool otherForm = OtherForm(typed, label, &plain, &cause);
+  const bool outside = OutsideRange(label, plain, &ranged);
+  ranged = ranged && LabelRange(label, &low, &high, &rangeDecimals) && ReadNumber(plain, &value, &typedDecimals);
+  if (otherForm && !outside && !messages.empty() && !cause.empty() &&
+      std::any_of(messages.begin(), messages.end(), [&](const std::u16string& text) { return NamesField(label, text); }) &&
+      std::none_of(messages.begin(), messages.end(), [&](const std::u16string& text) {
+        return Lower(text).find(cause) != std::u16string::npos;
+      }))
+    return "was refused without a word on its " + std::string(cause == u"sign" ? "sign" : "full-width digits") +
+           ": " + Quoted(messages.front());
   if (messages.empty()) {
+    // A number in the form a field takes ("+5" where it takes a sign) is
+    // kept as that number.
+    if (otherForm && cause.empty() && Keeps(plain, shown, std::u16string::npos)) return "";
     // A text cut to fit is not kept: a field holds what is typed, or refuses it.
     if (!Keeps(typed, shown, std::u16string::npos)) {
       const bool cut = !shown.empty() && shown.size() < typed.size() && typed.compare(0, shown.size(), shown) == 0;
@@ -2934,7 +2977,7 @@ std::string TypedFault(const std::u16string& typed, const std::u16string& shown,
   // that is no whole number). A sign where the range has no negative number
   // ("-0" for 0 - 23) is outside its form.
   auto whole = [](double v) { return Wide(std::to_string(static_cast<long>(std::floor(std::fabs(v))))); };
-  const bool signOutside = !typed.empty() && typed[0] == u'-' && low >= 0;
+  const bool signOutside = (!typed.empty() && typed[0] == u'-' && low >= 0) || !cause.empty();
   const bool fraction = ranged && value != std::floor(value);
   if (ranged && !outside && !signOutside)
     for (const std::u16string& text : messages)

@@ -61,6 +61,9 @@ int ctl_ShowNumberEdit(MessageContext* context, const ControlRecord* record, con
 // when the form names no cause (the range alone then does).
 WCHAR* ctl_FormatNumberCause(HWND window, const NumberEditInfo* info, uint16_t functionId, const WCHAR* typed,
                              const WCHAR* caption, const WCHAR* range);
+// The same for a length typed into a field of a dialog of its own, which
+// takes no sign and writes its decimals after `decimalMark`.
+WCHAR* ctl_FormatLengthCause(const WCHAR* typed, WCHAR decimalMark, const WCHAR* caption, const WCHAR* range);
 // The message of a text whose length lies outside min..max: message `id`
 // (425, 445, 447, 737, 738, 743 formatted with the setting's caption and the
 // range, any other shown as it stands, the unformatted string when formatting

@@ -590,21 +590,21 @@ int ctl_ShowLengthMessage(HWND window, int32_t id, const WCHAR* caption, int32_t
   return answer != -1 ? 1 : 0;
 }
 
-WCHAR* ctl_FormatNumberCause(HWND window, const NumberEditInfo* info, uint16_t functionId, const WCHAR* typed,
-                             const WCHAR* caption, const WCHAR* range) {
-  if (!info || !typed || !range) return nullptr;
+namespace {
+
+// The first cause a person can mend is named: the digits' form, a sign the
+// field takes none of, a thousands separator, a decimal mark where none
+// belongs, the other mark, blanks.
+WCHAR* FormatCause(const WCHAR* typed, WCHAR decimalMark, bool whole, bool count, bool takesSign,
+                   const WCHAR* caption, const WCHAR* range) {
+  if (!typed || !range) return nullptr;
   if (!caption) caption = TEXT("");
-  const WCHAR mark[2] = {DecimalMark(), 0};
-  const bool whole = DecimalsOf(window, info, functionId) == 0;
-  const bool count = IsCount(window, info, functionId);
+  const WCHAR mark[2] = {decimalMark, 0};
   WCHAR separator[2] = {};
   WCHAR* text = nullptr;
-  // The first cause a person can mend is named: the digits' form, a sign
-  // the field takes none of, a thousands separator, a decimal mark where
-  // none belongs, the other mark, blanks.
   if (WideDigits(typed, mark[0]))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kWideDigitsText, caption, range);
-  else if (!(info->flags & EDIT_SIGNED) && RefusedSign(typed, mark[0]))
+  else if (!takesSign && RefusedSign(typed, mark[0]))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kSignText, caption, range);
   else if ((whole && GroupedNumber(typed, &separator[0])) || (!count && GroupedLength(typed, mark[0], &separator[0])))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kGroupedText, caption, range, separator);
@@ -615,6 +615,19 @@ WCHAR* ctl_FormatNumberCause(HWND window, const NumberEditInfo* info, uint16_t f
   else if (uiu_NumberWithBlanks(typed, mark[0]))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kBlankText, caption, range);
   return text;
+}
+
+}  // namespace
+
+WCHAR* ctl_FormatNumberCause(HWND window, const NumberEditInfo* info, uint16_t functionId, const WCHAR* typed,
+                             const WCHAR* caption, const WCHAR* range) {
+  if (!info) return nullptr;
+  return FormatCause(typed, DecimalMark(), DecimalsOf(window, info, functionId) == 0,
+                     IsCount(window, info, functionId), (info->flags & EDIT_SIGNED) != 0, caption, range);
+}
+
+WCHAR* ctl_FormatLengthCause(const WCHAR* typed, WCHAR decimalMark, const WCHAR* caption, const WCHAR* range) {
+  return FormatCause(typed, decimalMark, false, false, false, caption, range);
 }
 
 const NumberEditInfo* ctl_GetEditInfo(const ControlRecord* record) {

@@ -50,7 +50,7 @@ const int kSizeControls[] = {IDC_WIDTH,       IDC_WIDTH_SPIN,   IDC_LENGTH,     
                              IDC_WIDTH_RANGE, IDC_LENGTH_RANGE, IDC_WIDTH_UNIT, IDC_LENGTH_UNIT};
 enum : UINT {
   IDS_WIDTH = 372, IDS_LENGTH = 373, IDS_NAME = 374, IDS_LENGTH_BELOW_WIDTH = 377,
-  IDS_WIDTH_ABOVE_LENGTH = 379, IDS_BAD_NAME = 425, IDS_LABEL_SUFFIX = 466, IDS_OUT_OF_RANGE = 700, IDS_BLANKS = 754,
+  IDS_WIDTH_ABOVE_LENGTH = 379, IDS_BAD_NAME = 425, IDS_LABEL_SUFFIX = 466, IDS_OUT_OF_RANGE = 700,
   IDS_MARGINS = 728, IDS_LENGTH_KEY = 9213, IDS_WIDTH_KEY = 9214, IDS_DECIMAL = 9241, IDS_SIZE_MM = 9254,
   IDS_SIZE_INCH = 9255, IDS_NO_PAPER = 9259, IDS_DUPLICATE_NAME = 4717,
 };
@@ -266,16 +266,15 @@ void WarnOutOfRange(HWND dialog, bool width, int min, int max, int unit) {
   cpsz_FormatLengthWith(min, unit, separator, low);
   cpsz_FormatLengthWith(max, unit, separator, high);
   uiu_AppendUnitName(mod_GetResDll(), unit == CPSZ_INCH ? 1 : 0, high, 32);
-  WCHAR* text = nullptr;
-  // A number typed with blanks ("12 4") is told so: its range alone would
-  // not say what is wrong with it.
+  // A number typed in a form the field does not read (blanks in "12 4", a
+  // sign, full-width digits, the other decimal mark, grouped digits) is told
+  // so: its range alone would not say what is wrong with it.
   WCHAR typed[kTypedChars + 1] = {}, range[64];
   GetDlgItemTextW(dialog, width ? IDC_WIDTH : IDC_LENGTH, typed, kTypedChars + 1);
   wsprintfW(range, TEXT("%s - %s"), low, high);
-  const int made = uiu_NumberWithBlanks(typed, separator)
-                       ? uiu_FormatResourceString(nullptr, &text, 256, IDS_BLANKS, name, range)
-                       : uiu_FormatResourceString(nullptr, &text, 256, IDS_OUT_OF_RANGE, name, low, high);
-  if (made && text) {
+  WCHAR* text = ctl_FormatLengthCause(typed, separator, name, range);
+  if (!text) uiu_FormatResourceString(nullptr, &text, 256, IDS_OUT_OF_RANGE, name, low, high);
+  if (text) {
     uiu_ShowSheetMessage(dialog, MB_ICONWARNING, kNoResourceId, text);
     GlobalFree(text);
   }
