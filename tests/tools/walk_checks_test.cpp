@@ -72,6 +72,9 @@ TEST(WalkChecks, AValueTypedIsKeptOrRefusedByName) {
       {u"7.5", u"5", u"Print Hour (0 - 23):", u"Print Hour must be a whole number within 0 - 23.", nullptr},
       {u"7.0", u"5", u"Print Hour (0 - 23):", u"Print Hour must be a whole number within 0 - 23.",
        "within the field's range"},
+      // "1.000" in a count reads as a thousand with its digits grouped.
+      {u"1.000", u"5", u"Print Hour (0 - 23):",
+       u"Print Hour must be within 0 - 23, written without \".\" between its digits.", nullptr},
       // A refusal of another field of the dialog (OK found no user name)
       // leaves what was typed here as it was.
       {u"  ", u"  ", u"Department Name:", u"Enter a user name.", nullptr},

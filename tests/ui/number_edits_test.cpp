@@ -130,6 +130,15 @@ TEST_F(NumberEdits, ARefusedNumberNamesTheCauseOfItsForm) {
       {&length, TEXT("+5.5"), sign},
       {&length, TEXT("-0.1"), u""},
       {&length, TEXT("+\uFF15"), u"F must be within 1 - 9, written with the single-byte digits 0 to 9."},
+      // A full-width sign or decimal mark is named as such, whatever the
+      // digits; a full-width sign alone is no number.
+      {&count, TEXT("\uFF0B3"), u"F must be within 1 - 9, written with single-byte characters only."},
+      {&level, TEXT("\uFF0B\uFF13"), u"F must be within 1 - 9, written with single-byte characters only."},
+      {&length, TEXT("7\uFF0E0"), u"F must be within 1 - 9, written with single-byte characters only."},
+      {&length, TEXT("\uFF0B"), u""},
+      // A fraction is no whole number with either sign in front.
+      {&level, TEXT("+.5"), u"F must be a whole number within 1 - 9."},
+      {&level, TEXT("-.4"), u"F must be a whole number within 1 - 9."},
       {&length, TEXT("1,000.5"), grouped},
       {&length, TEXT("-1,000.5"), grouped},
       {&length, TEXT("1,000,000"), grouped},

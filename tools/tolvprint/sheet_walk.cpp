@@ -2983,6 +2983,7 @@ std::string TypedFault(const std::u16string& typed, const std::u16string& shown,
     for (const std::u16string& text : messages)
       if (text.find(whole(low)) != std::u16string::npos && text.find(whole(high)) != std::u16string::npos &&
           Lower(text).find(u"decimal") == std::u16string::npos &&
+          Lower(text).find(u"between its digits") == std::u16string::npos &&
           !(fraction && Lower(text).find(u"whole number") != std::u16string::npos))
         return "lies within the field's range and was refused with it: " + Quoted(text);
   return "";

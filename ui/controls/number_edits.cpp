@@ -37,6 +37,7 @@ constexpr UINT kGroupedText = 7640;     // "%1s must be within %2s, written with
 constexpr UINT kWholeText = 7641;       // "%1s must be a whole number within %2s."
 constexpr UINT kWideDigitsText = 7642;  // "%1s must be within %2s, written with the single-byte digits 0 to 9."
 constexpr UINT kSignText = 7645;        // "%1s must be within %2s, written without a sign."
+constexpr UINT kWideFormsText = 7646;   // "%1s must be within %2s, written with single-byte characters only."
 
 // A running full validation of a live-commit length edit.
 bool g_liveValidation = false;
@@ -83,7 +84,10 @@ bool IsDigit(WCHAR c) { return c >= '0' && c <= '9'; }
 // Answers where the number shown lies from the one typed: -1 below it, 1
 // above it, 0 the same.
 int RoundToShownDecimals(std::basic_string<WCHAR>* text, int decimals, WCHAR mark) {
-  const size_t sign = !text->empty() && (*text)[0] == '-' ? 1 : 0;
+  // Either sign stands in front ("+.5" is the fraction ".5" is); a field
+  // that takes none refuses it elsewhere.
+  const bool negative = !text->empty() && (*text)[0] == '-';
+  const size_t sign = negative || (!text->empty() && (*text)[0] == '+') ? 1 : 0;
   const size_t at = text->find(mark, sign);
   if (at == std::basic_string<WCHAR>::npos || text->find(mark, at + 1) != std::basic_string<WCHAR>::npos) return 0;
   for (size_t i = sign; i < text->size(); ++i)
@@ -118,7 +122,7 @@ int RoundToShownDecimals(std::basic_string<WCHAR>* text, int decimals, WCHAR mar
   if (decimals > 0) rounded += mark + digits.substr(digits.size() - static_cast<size_t>(decimals));
   *text = rounded;
   if (exact) return 0;
-  return (away ? 1 : -1) * (sign ? -1 : 1);
+  return (away ? 1 : -1) * (negative ? -1 : 1);
 }
 
 // A count (a whole number that is no length) has no decimals in any unit:
@@ -202,18 +206,23 @@ bool GroupedNumber(const WCHAR* text, WCHAR* separator) {
   return true;
 }
 
-bool IsWideDigit(WCHAR c) { return c >= 0xFF10 && c <= 0xFF19; }
+// A character in its full-width form ("＋", "．") as its single-byte one.
+WCHAR SingleByte(WCHAR c) { return c >= 0xFF01 && c <= 0xFF5E ? static_cast<WCHAR>(c - 0xFEE0) : c; }
 
-// Whether a text would be a number but for digits typed in their full-width
-// form ("３"), which no number field reads.
-bool WideDigits(const WCHAR* text, WCHAR mark) {
-  if (!text) return false;
-  bool wide = false;
-  for (const WCHAR* c = text + (IsSign(text[0]) ? 1 : 0); *c; ++c) {
-    if (IsWideDigit(*c)) wide = true;
-    else if (!IsDigit(*c) && *c != mark) return false;
+// How a text would be a number but for characters typed in their full-width
+// form, which no number field reads: 1 for full-width digits alone ("３"), 2
+// for a full-width sign or mark ("＋３", "7．0"); 0 for any other text.
+int WideForms(const WCHAR* text, WCHAR mark) {
+  if (!text) return 0;
+  bool any = false, digits = false, others = false;
+  for (const WCHAR* c = text; *c; ++c) {
+    const WCHAR plain = SingleByte(*c);
+    const bool wide = plain != *c;
+    if (IsDigit(plain)) any = true, digits = digits || wide;
+    else if ((c == text && IsSign(plain)) || plain == mark) others = others || wide;
+    else return 0;
   }
-  return wide;
+  return !any ? 0 : others ? 2 : digits ? 1 : 0;
 }
 
 // The edit's text, at most `limit` characters plus one read (a new buffer).
@@ -602,8 +611,8 @@ WCHAR* FormatCause(const WCHAR* typed, WCHAR decimalMark, bool whole, bool count
   const WCHAR mark[2] = {decimalMark, 0};
   WCHAR separator[2] = {};
   WCHAR* text = nullptr;
-  if (WideDigits(typed, mark[0]))
-    uiu_FormatResourceString(nullptr, &text, kMessageChars, kWideDigitsText, caption, range);
+  if (const int wide = WideForms(typed, mark[0]))
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, wide == 1 ? kWideDigitsText : kWideFormsText, caption, range);
   else if (!takesSign && RefusedSign(typed, mark[0]))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kSignText, caption, range);
   else if ((whole && GroupedNumber(typed, &separator[0])) || (!count && GroupedLength(typed, mark[0], &separator[0])))
