@@ -341,7 +341,6 @@ bool MutexObject::Acquire(ThreadRec& self, const std::shared_ptr<Waitable>& me) 
 
 void ThreadEndedLocked(Scheduler& s, ThreadRec& rec) {
   rec.finished = true;
-  ++s.threadsEnded;
   for (auto& weak : rec.ownedMutexes) {
     if (auto m = weak.lock(); m && m->owner == rec.tid) {
       m->owner = 0;

@@ -98,9 +98,6 @@ struct Scheduler {
   // have ended included: a clock that sits before a jump shows here whichever
   // thread it made wait.
   uint64_t idleSlices = 0;
-  // Threads whose records were marked finished, ever: the window table scans
-  // for the windows of ended threads only when this has grown.
-  uint64_t threadsEnded = 0;
 };
 
 using internal::InjectFault;

@@ -197,7 +197,6 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T /*stack size: the host 
     delete box;
     ForgetRunningLocked(t.get());
     t->rec->finished = true;
-    ++s.threadsEnded;
     UnregisterLocked(s, *t->rec);
     held.unlock();
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);

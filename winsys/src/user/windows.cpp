@@ -30,14 +30,7 @@ bool OwnerEndedLocked(const Window& w) { return w.thread && w.thread->finished; 
 void ForgetWindowsOfEndedThreads() {
   std::vector<std::shared_ptr<Window>> gone;
   {
-    sync::Scheduler& sched = sync::Sched();
-    std::lock_guard<std::mutex> s(sched.lock);
-    // Every message sent comes here: the table is walked only when a thread
-    // has ended since the last walk (a window's thread is running when the
-    // window is made, so no window of an ended thread joins after a walk).
-    static uint64_t walkedAt = ~uint64_t{0};
-    if (walkedAt == sched.threadsEnded) return;
-    walkedAt = sched.threadsEnded;
+    std::lock_guard<std::mutex> s(sync::Sched().lock);
     Table& t = T();
     std::lock_guard<std::recursive_mutex> g(t.lock);
     for (auto it = t.windows.begin(); it != t.windows.end();) {
