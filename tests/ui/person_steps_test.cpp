@@ -1063,21 +1063,60 @@ TEST_F(PersonSteps, APosterSizeNoScaleFitsIsRefusedByName) {
 // the same way, the box staying clear (it was taken at 100 %, and every OK
 // then refused "The layout overflows the paper"); the read-only fit left
 // behind by Tab asks nothing (its 573 % was named "must be within 25 - 400").
-TEST_F(PersonSteps, ManualScalingForAPosterNoScaleFitsIsRefusedByName) {
-  winsys::sim::ScriptMessageBoxes({IDOK});
-  bool ticked = true;
-  std::vector<BYTE> out;
-  ASSERT_EQ(Run({ui::Click(3855), ui::Select(1006, u"A5"), ui::Click(1092), ToTab(1), ui::Select(1008, u"A4"),
-                 ui::Click(1352), ui::Click(1514), ui::Select(1476, u"4 x 4"), ui::Click(1092), ui::Click(1184),
-                 ui::Check([&](HWND sheet) { ticked = IsDlgButtonChecked(Page(sheet), 1184) == BST_CHECKED; }),
-                 ui::Tab(), ui::Tab(), ui::Ok()},
-                &out),
-            IDOK);
-  EXPECT_EQ(Told(), std::vector<std::u16string>{u"Manual Scaling cannot be set to On with the following settings:"
-                                                u"\r\n\r\nPaper Size: A5\r\nOutput Paper: A4\r\nPoster Size: 4 x 4\r\n"});
-  EXPECT_FALSE(ticked);
-  ExpectCore(out, {{8, DDMTYPE_SHORT, 11}, {262, DDMTYPE_WORD, 9}, {327, DDMTYPE_WORD, 8}, {321, DDMTYPE_WORD, 1},
-                   {296, DDMTYPE_WORD, 0x0404}, {263, DDMTYPE_WORD, 573}});
+// One that 100 % fits at the least (a Letter page a little wider than its
+// 215 mm sheets) starts at 100 %, not at the scale that fills it.
+TEST_F(PersonSteps, ManualScalingForAPosterIsRefusedOrStartsAtAScaleItFits) {
+  const std::vector<winsys::sim::UiStep> a5{ui::Click(3855), ui::Select(1006, u"A5"), ui::Click(1092), ToTab(1),
+                                            ui::Select(1008, u"A4")};
+  const std::vector<winsys::sim::UiStep> narrower{ToTab(1),  ui::Select(1008, 2),    ui::Type(3791, u"215"),
+                                                  ui::Tab(), ui::Type(3792, u"300"), ui::Tab(), ui::Click(1092)};
+  const std::vector<Change> a5Papers{{8, DDMTYPE_SHORT, 11}, {262, DDMTYPE_WORD, 9}, {327, DDMTYPE_WORD, 8},
+                                     {321, DDMTYPE_WORD, 1}};
+  const struct {
+    const std::vector<winsys::sim::UiStep>* papers;
+    const char16_t* size;
+    std::vector<std::u16string> told;
+    bool ticked;
+    const char16_t* scale;
+    std::vector<Change> last;
+  } cases[] = {
+      {&a5,
+       u"4 x 4",
+       {u"Manual Scaling cannot be set to On with the following settings:\r\n\r\nPaper Size: A5\r\nOutput Paper: A4"
+        u"\r\nPoster Size: 4 x 4\r\n"},
+       false,
+       u"573",
+       {{296, DDMTYPE_WORD, 0x0404}, {263, DDMTYPE_WORD, 573}}},
+      {&narrower,
+       u"2 x 2",
+       {},
+       true,
+       u"100",
+       {{262, DDMTYPE_WORD, 256}, {1863, DDMTYPE_SHORT, 2150}, {1864, DDMTYPE_SHORT, 3000}, {321, DDMTYPE_WORD, 1},
+        {1281, DDMTYPE_BOOL, 1}, {263, DDMTYPE_WORD, 100}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.size, c.size + 5));
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+    if (!c.told.empty()) winsys::sim::ScriptMessageBoxes({IDOK});
+    bool ticked = !c.ticked;
+    std::u16string scale;
+    std::vector<winsys::sim::UiStep> steps = *c.papers;
+    steps.insert(steps.end(), {ui::Click(1352), ui::Click(1514), ui::Select(1476, c.size), ui::Click(1092),
+                               ui::Click(1184), ui::Check([&](HWND sheet) {
+                                 ticked = IsDlgButtonChecked(Page(sheet), 1184) == BST_CHECKED;
+                               }),
+                               ui::Tab(), ui::Tab(), ui::Check([&](HWND sheet) { scale = Text(Page(sheet), 1010); }),
+                               ui::Ok()});
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDOK);
+    EXPECT_EQ(Told(), c.told);
+    EXPECT_EQ(ticked, c.ticked);
+    EXPECT_EQ(scale, c.scale);
+    std::vector<Change> changes = c.papers == &a5 ? a5Papers : std::vector<Change>{};
+    changes.insert(changes.end(), c.last.begin(), c.last.end());
+    ExpectCore(out, changes);
+  }
 }
 
 // Manual scaling ticked for a poster starts at the scale that fills it

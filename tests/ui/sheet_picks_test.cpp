@@ -166,7 +166,9 @@ TEST_F(SheetPicks, CustomInEveryPaperSizeListOpensTheCustomSize) {
 // A favorite saved on a custom size comes back on it, without a word,
 // after another favorite, as the sheet's own OK keeps it, whether or not the
 // printer takes the paper size from the settings (device setting 5200): it
-// was refused as a form number and became Letter.
+// was refused as a form number and became Letter. The other favorite is
+// taken on the way, so that the sheet's paper comes from the favorite, not
+// from what the sheet held when it was saved.
 TEST_F(SheetPicks, AFavoriteOnACustomSizeComesBackOnIt) {
   for (const uint8_t fromSettings : {0, 1}) {
     SCOPED_TRACE(fromSettings);
@@ -175,15 +177,17 @@ TEST_F(SheetPicks, AFavoriteOnACustomSizeComesBackOnIt) {
     ddm_SetValueArgTyped(nullptr, device.get(), 5200, DDMTYPE_BOOL, SettingArg::Number(fromSettings));
     ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
     boxesBefore = winsys::sim::MessageBoxLog().size();
-    std::u16string paper;
+    std::u16string standard, paper;
     std::vector<BYTE> out;
     ASSERT_EQ(Run({ui::Click(3855), ui::Select(1006, 8), ui::Type(3791, u"150"), ui::Tab(), ui::Type(3792, u"200"),
                    ui::Tab(), ui::Click(1092), ui::Click(1092), ui::Click(1355), ui::Type(1698, u"Mine"),
-                   ui::Click(1092), ui::Select(1013, u"Standard"), ui::Select(1013, u"Mine"),
+                   ui::Click(1092), ui::Select(1013, u"Standard"),
+                   ui::Check([&](HWND sheet) { standard = Text(CurrentPage(sheet), 3854); }), ui::Select(1013, u"Mine"),
                    ui::Check([&](HWND sheet) { paper = Text(CurrentPage(sheet), 3854); }), ui::Ok()},
                   &out),
               IDOK);
     EXPECT_EQ(Told(), std::vector<std::u16string>{});
+    EXPECT_EQ(standard.substr(0, 6), u"Letter");
     EXPECT_EQ(paper.substr(0, 19), u"Custom 150 x 200 mm");
     ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 1500}, {1864, DDMTYPE_SHORT, 2000}});
   }
