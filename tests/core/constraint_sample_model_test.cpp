@@ -91,7 +91,8 @@ TEST_F(SampleRules, RuleNumbersAndTheirTriggers) {
   } const cases[] = {{7, 3, 321, 0x0003},  {7, 14, 265, 0x0002},  {7, 17, 321, 0x4004},  {7, 23, 263, 0x030E},
                      {7, 26, 296, 0x030F}, {7, 33, 323, 0x0301}, {7, 41, 1292, 0x030F}, {8, 5, 295, 0x0009},
                      {7, 156, 263, 0x0301}, {8, 6, 4110, 0x0201}, {7, 158, 321, 0x0003},
-                     {7, 164, 8, 0x0103},   {7, 167, 320, 0x0102}, {7, 172, 7, 0x0103}};
+                     {7, 164, 8, 0x0103},   {7, 167, 320, 0x0102}, {7, 172, 7, 0x0103},
+                     {7, 173, 16, 0x0103}};
   for (const Case& c : cases) {
     DddRecord* r = nullptr;
     ASSERT_EQ(DDD_OK, ddd_GetRecordByOrdinal(1, model->main, model->linked, c.kind, c.number, &r));
@@ -406,7 +407,8 @@ TEST_F(SampleRules, ABookletAndAnOutputPaperAskToLeaveTheOther) {
 // A pair of settings that conflict is asked in either order: the film tray
 // (A4 film from the automatic source) picked with another paper or a chosen
 // tray asks, and so does the paper or tray picked while it is on. A pick that could
-// only be mended by moving what other rules hold is refused with a word.
+// only be mended by moving what other rules hold is refused with a word. A
+// question names every setting its change takes along.
 TEST_F(SampleRules, APairIsAskedInEitherOrder) {
   struct Setting {
     uint16_t id, type;
@@ -429,6 +431,18 @@ TEST_F(SampleRules, APairIsAskedInEitherOrder) {
       {"the bypass with the film tray", {{265, DDMTYPE_WORD, 258}, {389, DDMTYPE_WORD, 102}}, {265, DDMTYPE_WORD, 4}, 3, 166},
       {"the auto tray with it", {{265, DDMTYPE_WORD, 2}, {389, DDMTYPE_WORD, 102}}, {265, DDMTYPE_WORD, 258}, 0, 0},
       {"tray 2 with the thick paper tray", {{265, DDMTYPE_WORD, 258}, {389, DDMTYPE_WORD, 101}}, {265, DDMTYPE_WORD, 2}, 0, 0},
+      // Two pages a sheet are not printed on the short edge: a change that
+      // takes the printing there asks to print one page a sheet.
+      {"short edge with 2 up", {{295, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 1}, {445, DDMTYPE_BYTE, 1}, {7, DDMTYPE_SHORT, 1}},
+       {16, DDMTYPE_SHORT, 3}, 3, 173},
+      {"short edge with 1 up", {{295, DDMTYPE_WORD, 1}, {16, DDMTYPE_SHORT, 1}, {445, DDMTYPE_BYTE, 1}, {7, DDMTYPE_SHORT, 1}},
+       {16, DDMTYPE_SHORT, 3}, 0, 0},
+      {"top of a portrait page on the long edge with 2 up",
+       {{295, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 2}, {445, DDMTYPE_BYTE, 0}, {7, DDMTYPE_SHORT, 1}},
+       {445, DDMTYPE_BYTE, 1}, 3, 174},
+      {"side of a landscape page on the long edge with 2 up",
+       {{295, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 2}, {445, DDMTYPE_BYTE, 1}, {7, DDMTYPE_SHORT, 2}},
+       {445, DDMTYPE_BYTE, 2}, 3, 175},
       // Two staples are set along the left edge: picked with another
       // binding edge they are refused with a word; the edge moved away
       // from them asks to take them off.

@@ -1605,14 +1605,15 @@ TEST(SheetWalk, ManageFavoritesIsAsOpenedFresh) {
 // "changed automatically" box confirmed) leaves the world as the person's
 // steps left it: their answer to the boxes (the paper source's question
 // after it is answered No, as the steps said), and the last used settings
-// their OK stored (2-sided turned off again after the box, not the Short
-// Edge the look's own OK handed back).
+// their OK stored (the colour mode set to Colour again after the box, not
+// the Greyscale the look's own OK handed back).
 TEST(SheetWalk, ALookAtWhatTheStepsHandedBackLeavesThePersonsWorld) {
   const RunFolder folder;
-  // The top binding edge first: the short edge then asks nothing of it.
-  const char* const box = "check\ntab 1\nselect 1351 1\ntab 0\nclick 1769\nselect 1012 2\n";
+  // The cyan channel of the colour balance first: greyscale then takes the
+  // black one and says so.
+  const char* const box = "check\ntab 2\nclick 1087\ntab 1\nclick 1227\nselect 1228 1\nok\ntab 0\nselect 1615 1\n";
   const std::string answered = std::string("check\nanswer 7\n") + (box + 6) + "ok\nopen\nclick 3855\nclick 2832\n",
-                    reopened = std::string(box) + "select 1012 0\nok\nopen\nclick 1356\nselect 1707 1\nsnap m\n";
+                    reopened = std::string(box) + "select 1615 2\nok\nopen\nclick 1356\nselect 1707 1\nsnap m\n";
   const SheetRun answer = ReplayFindsNothing(folder, "preferences", "answer", answered.c_str());
   EXPECT_NE(std::string::npos, answer.log.find("changed automatically")) << answer.log;
   EXPECT_NE(std::string::npos, answer.log.find("\"Bypass\". Do you want to continue?\", answered No\n")) << answer.log;
@@ -1620,7 +1621,8 @@ TEST(SheetWalk, ALookAtWhatTheStepsHandedBackLeavesThePersonsWorld) {
   EXPECT_NE(std::string::npos, used.log.find("changed automatically")) << used.log;
   const std::string tree = ReadAll(fs::path(folder.root) / "used" / "m.svg");
   EXPECT_NE(std::string::npos, tree.find("Last Used")) << "the last used settings shown";
-  EXPECT_EQ(std::string::npos, tree.find("Short Edge")) << "what the look's own OK handed back";
+  EXPECT_NE(std::string::npos, tree.find("Colour Mode : Colour")) << "what the person's OK stored";
+  EXPECT_EQ(std::string::npos, tree.find("Greyscale")) << "what the look's own OK handed back";
 }
 
 // A key pressed after a tab is shown goes to that tab, never to a field of

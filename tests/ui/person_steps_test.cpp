@@ -741,50 +741,72 @@ TEST_F(PersonSteps, ACustomSizeConfirmedFromItsButtonIsThePaperUsed) {
   ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 2000}});
 }
 
+// Settings an application hands the sheet with two pages a sheet and
+// 2-sided printing on the short edge (bound at the top), a pair the sheet's
+// own changes never make: the short edge is asked with the pages a sheet it
+// takes along, and the opening's pass leaves the pair alone.
+std::vector<BYTE> TwoUpOnTheShortEdge(const std::vector<BYTE>& two) {
+  std::vector<BYTE> in = two;
+  auto* settings = reinterpret_cast<SettingsBuffer*>(in.data());
+  for (const Change& c : {Change{16, DDMTYPE_SHORT, 3}, Change{445, DDMTYPE_BYTE, 1}}) {
+    uint8_t cell[8] = {};
+    ddm_StoreByType(cell, c.type, static_cast<uint64_t>(c.value));
+    EXPECT_EQ(ITEM_OK, ddm_SetValue(c.id, settings, nullptr, c.type, static_cast<int32_t>(ddm_NumericTypeSize(c.type)),
+                                    cell))
+        << c.id;
+  }
+  return in;
+}
+
 // A rule that narrows a list never leaves it showing nothing: 2 pages a
-// sheet are not offered with the short edge, so choosing the short edge
-// makes the pages a sheet the nearest number offered, and says so (after
-// the short edge's own question, which moves the binding edge to the top).
+// sheet are not offered with the short edge, so a favorite chosen on the
+// first tab that holds both (saved on such settings of an application)
+// makes the pages a sheet of the layout tab, shown before, the nearest
+// number offered, and says so once.
 TEST_F(PersonSteps, AListARuleNarrowsTakesAnOptionItOffersAndSaysSo) {
+  std::vector<BYTE> two, saved, out;
+  ASSERT_EQ(Run({ToTab(1), ui::Select(1351, u"2"), ui::Ok()}, &two), IDOK);
+  ASSERT_EQ(Reopen(TwoUpOnTheShortEdge(two),
+                   {ui::Click(1355), ui::Type(1698, u"Two up"), ui::Click(1092), ui::Cancel()}, &saved),
+            IDCANCEL);
+  const size_t toldBefore = Told().size();
   std::u16string pages;
-  size_t toldAtTheChange = 0;
-  winsys::sim::ScriptMessageBoxes({IDYES, IDOK});
-  std::vector<BYTE> out;
-  ASSERT_EQ(Run({ToTab(1), ui::Select(1351, u"2"), ToTab(0), ui::Select(1012, u"Short Edge"),
-                 ui::Check([&](HWND) { toldAtTheChange = Told().size(); }), ToTab(1),
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  ASSERT_EQ(Run({ToTab(1), ToTab(0), ui::Select(1013, u"Two up"), ToTab(1),
                  ui::Check([&](HWND sheet) { pages = ComboText(Page(sheet), 1351); }), ui::Ok()},
                 &out),
             IDOK);
   EXPECT_EQ(pages, u"1");
-  EXPECT_EQ(toldAtTheChange, 2u) << "told at the step that narrowed the list, not when its tab is shown";
-  EXPECT_EQ(Told(), (std::vector<std::u16string>{
-                        kShortEdgeOnTheSide,
-                        u"The following settings were changed automatically:\r\n\r\nPages per Sheet: 1"}));
-  ExpectCore(out,
-             {{295, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3}, {445, DDMTYPE_BYTE, 1}, {295, DDMTYPE_WORD, 1}});
+  const std::vector<std::u16string> told = Told();
+  EXPECT_EQ(std::vector<std::u16string>(told.begin() + static_cast<ptrdiff_t>(toldBefore), told.end()),
+            (std::vector<std::u16string>{
+                u"The following settings were changed automatically:\r\n\r\nPages per Sheet: 1"}));
 }
 
-// A list narrowed as its tab is shown (the 2-sided change made before the
-// page was first opened) refreshes what follows it as any change does: at 1
-// page a sheet the page order is grey, as on a sheet opened fresh.
+// A list narrowed as its tab is shown (the settings handed in held the pair
+// before the page was first opened) refreshes what follows it as any change
+// does: at 1 page a sheet the page order is grey, as on a sheet opened fresh.
 TEST_F(PersonSteps, AListNarrowedAsItsTabOpensGreysWhatFollowsIt) {
   std::vector<BYTE> two, out;
   ASSERT_EQ(Run({ToTab(1), ui::Select(1351, u"2"), ui::Ok()}, &two), IDOK);
+  const size_t toldBefore = Told().size();
   std::u16string pages;
   bool order = true, label = true;
-  winsys::sim::ScriptMessageBoxes({IDYES, IDOK});
-  ASSERT_EQ(Reopen(two, {ui::Select(1012, u"Short Edge"), ToTab(1), ui::Check([&](HWND sheet) {
-                           pages = ComboText(Page(sheet), 1351), order = Usable(sheet, 1107), label = Usable(sheet, 1176);
-                         }),
-                         ui::Ok()},
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  ASSERT_EQ(Reopen(TwoUpOnTheShortEdge(two), {ToTab(1), ui::Check([&](HWND sheet) {
+                                                pages = ComboText(Page(sheet), 1351), order = Usable(sheet, 1107),
+                                                label = Usable(sheet, 1176);
+                                              }),
+                                              ui::Ok()},
                    &out),
             IDOK);
   EXPECT_EQ(pages, u"1");
   EXPECT_FALSE(order);
   EXPECT_FALSE(label);
-  EXPECT_EQ(Told(), (std::vector<std::u16string>{
-                        kShortEdgeOnTheSide,
-                        u"The following settings were changed automatically:\r\n\r\nPages per Sheet: 1"}));
+  const std::vector<std::u16string> told = Told();
+  EXPECT_EQ(std::vector<std::u16string>(told.begin() + static_cast<ptrdiff_t>(toldBefore), told.end()),
+            (std::vector<std::u16string>{
+                u"The following settings were changed automatically:\r\n\r\nPages per Sheet: 1"}));
 }
 
 // A list narrowed by a change on its own page (manual scaling leaves only

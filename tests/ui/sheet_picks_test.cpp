@@ -734,6 +734,62 @@ TEST_F(SheetPicks, ABookletLeftPrintsItsPagesOnTheLongEdge) {
   }
 }
 
+// The output paper's Custom Size button asks what the output paper's list
+// asks for its Custom pick: a booklet and a custom output paper ask to leave
+// each other (its OK took the size under the booklet without a word, and the
+// next opening turned the booklet off). Yes hands back what the list's pick
+// hands back, the Poster and Booklet dialog showing the layout off; No
+// leaves every setting as the booklet left it.
+TEST_F(SheetPicks, TheOutputPapersCustomSizeAsksAsItsListDoes) {
+  const std::vector<UiStep> booklet{ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1092)};
+  const std::vector<UiStep> button{ui::Click(1816), ui::Click(1092)};
+  const std::vector<UiStep> list{ui::Select(1008, 2), ui::Click(1092)};
+  const std::u16string asks =
+      u"Output Paper cannot be set to Custom with the following settings:\r\n\r\nLayout: Booklet\r\n"
+      u"2-sided Printing: Short Edge\r\nBinding Edge: Left\r\nOrientation: Portrait\r\n\r\n"
+      u"The following settings will be changed:\r\n\r\nLayout: Off\r\n2-sided Printing: Long Edge\r\n\r\n"
+      u"Do you want to continue?";
+  const auto run = [&](const std::vector<UiStep>& pick, int answer, std::vector<BYTE>* out, bool* off) {
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+    winsys::sim::ScriptMessageBoxes(pick.empty() ? std::vector<int>{IDYES} : std::vector<int>{IDYES, answer});
+    std::vector<UiStep> steps = booklet;
+    steps.insert(steps.end(), pick.begin(), pick.end());
+    if (answer == IDNO) steps.push_back(ui::Cancel());
+    steps.push_back(ui::Click(1352));
+    steps.push_back(ui::Check([off](HWND dialog) { *off = IsDlgButtonChecked(dialog, 1513) == BST_CHECKED; }));
+    steps.push_back(ui::Cancel());
+    steps.push_back(ui::Ok());
+    ASSERT_EQ(Run(steps, out), IDOK);
+  };
+  // What the question and the size touch: the papers, the custom size, the
+  // booklet and what it took along.
+  const auto Settings = [](const std::vector<BYTE>& out) {
+    std::vector<int16_t> values;
+    for (uint16_t id : {262, 8, 1863, 1864, 321, 343, 16, 445, 295, 327, 328, 322}) values.push_back(Short(out, id));
+    return values;
+  };
+  std::vector<BYTE> bookletOnly, picked, sized, declined;
+  bool off = true;
+  run({}, IDYES, &bookletOnly, &off);
+  EXPECT_FALSE(off);
+  run(list, IDYES, &picked, &off);
+  ASSERT_EQ(Told().size(), 2u);
+  EXPECT_EQ(Told()[1], asks) << "the list's pick";
+  EXPECT_TRUE(off);
+  run(button, IDYES, &sized, &off);
+  ASSERT_EQ(Told().size(), 2u);
+  EXPECT_EQ(Told()[1], asks) << "the button's OK";
+  EXPECT_TRUE(off) << "the layout the question turned off";
+  EXPECT_EQ(Short(sized, 262), 256);
+  EXPECT_EQ(Short(sized, 321), 0);
+  EXPECT_EQ(Settings(sized), Settings(picked)) << "Yes hands back what the list's pick does";
+  run(button, IDNO, &declined, &off);
+  ASSERT_EQ(Told().size(), 2u);
+  EXPECT_EQ(Told()[1], asks);
+  EXPECT_FALSE(off);
+  EXPECT_EQ(Settings(declined), Settings(bookletOnly)) << "No leaves the settings as the booklet left them";
+}
+
 }  // namespace
 
 }  // namespace sheet_picks_test

@@ -56,7 +56,10 @@ int32_t ReadEdit(MessageContext* context, const ControlRecord* record, const Num
   return read;
 }
 
-// The paper setting evaluated with its current value; the dialog closes only
+// The custom size taken by the paper the dialog sizes, evaluated as the
+// paper's list evaluates its Custom option (with the option's own rules: a
+// booklet asks to be left for a custom output paper) before anything is
+// set, so that a No leaves every setting as it was. The dialog closes only
 // when nothing stops it. 1 go on.
 int CheckPaperConflict(MessageContext* context) {
   SheetState* state = dlg_GetSheetState(context->window);
@@ -65,12 +68,14 @@ int CheckPaperConflict(MessageContext* context) {
   ItemValue paper{};
   uint16_t type = 0;
   uint32_t length = 0;
-  if (ddm_GetValue(sized, context->settings, context->device, &type, &length, paper.cell) != 0) return 0;
+  if (ddm_GetValue(sized, context->settings, context->device, &type, &length, paper.cell) != 0 ||
+      !ddm_StoreByType(paper.cell, type, kUserDefinedSize))
+    return 0;
   ConflictSet* set = cst_NewConflictSet();
   if (!set) return 0;
   int goOn = 1;
   if (cst_EvaluateChange(CST_MODE_ALL, state->printer, state->model, context->settings, context->device, nullptr,
-                         sized, type, paper.cell, set, nullptr, 1) != CST_EBAD) {
+                         sized, type, paper.cell, set, nullptr, 2) != CST_EBAD) {
     uint16_t* changed = nullptr;
     const int answer = cfl_HandleChange(context->window, state->printer, 0, state->model, context->settings,
                                         context->device, sized, type, paper.cell, &changed, set);
@@ -108,7 +113,7 @@ int32_t OkHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM l
     int32_t count = 0;
     dlg_GetPageRecords(context->window, context->page, &records, &count);
     if (dlg_SendToControls(context, UM_VALIDATE_CONTROL, 0, 0, records, count, 0) != 0) return 1;
-    if (!UseCustomSize(context) || !CheckPaperConflict(context)) return 1;
+    if (!CheckPaperConflict(context) || !UseCustomSize(context)) return 1;
   }
   return ctl_PushButtonHandler(context, message, wParam, lParam, record, extra);
 }
