@@ -328,4 +328,71 @@ CONF_TEST(DialogKeys, ADroppedListTakesEnterAndEscape) {
   DestroyWindow(dlg);
 }
 
+// A drop-down combo box's own edit field hands its list's keys to the combo
+// box: an arrow on the closed list picks the next entry and shows it in the
+// field; F4 or Alt+Down drops the list, and while it is dropped Enter takes
+// the entry and Escape closes the list, neither reaching the dialog.
+CONF_TEST(DialogKeys, AComboBoxsFieldHandsItsListsKeysToIt) {
+  enum { kCombo = 301 };
+  const UINT kAlt = 0x20000;
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 200, 100, TEXT("Names"));
+  t.Item(conf::kComboBox, TEXT(""), kCombo, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 8, 8, 80, 60);
+  t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 90, 80, 50, 14);
+  t.Item(conf::kButton, TEXT("Cancel"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 144, 80, 50, 14);
+  HWND dlg = Create(t);
+  CHECK(dlg != nullptr);
+  if (!dlg) return;
+  HWND combo = GetDlgItem(dlg, kCombo);
+  HWND field = FindWindowExW(combo, nullptr, TEXT("Edit"), nullptr);
+  for (const WCHAR* w : {TEXT("Aaa"), TEXT("Bbb"), TEXT("Ccc")}) SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)w);
+  SendMessageW(dlg, WM_NEXTDLGCTL, (WPARAM)combo, TRUE);
+  CHECK(GetFocus() == field);
+  g_listenTo = kCombo;
+  struct Case {
+    const char* what;
+    int start;
+    UINT keys[3];
+    int picked;
+    const char* shown;
+    std::vector<int> heard;
+  };
+  const Case cases[] = {
+      {"Down", 0, {VK_DOWN}, 1, "Bbb", {CBN_SELENDOK, CBN_SELCHANGE}},
+      {"Up", 2, {VK_UP}, 1, "Bbb", {CBN_SELENDOK, CBN_SELCHANGE}},
+      {"F4 Down Enter", 0, {VK_F4, VK_DOWN, VK_RETURN}, 1, "Bbb",
+       {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+      {"Alt+Down Down Enter", 0, {kAlt | VK_DOWN, VK_DOWN, VK_RETURN}, 1, "Bbb",
+       {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+      {"F4 Escape", 0, {VK_F4, VK_ESCAPE}, 0, "Aaa", {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}},
+  };
+  for (const Case& c : cases) {
+    SendMessageW(combo, CB_SETCURSEL, c.start, 0);
+    g_heard.clear();
+    g_clicked.clear();
+    for (UINT k : c.keys) {
+      if (k & kAlt) ToFocus(dlg, WM_SYSKEYDOWN, k & ~kAlt, 0x20000001);
+      else if (k) Press(dlg, k);
+    }
+    CHECK_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), (LRESULT)c.picked);
+    WCHAR text[32] = {};
+    GetWindowTextW(field, text, 32);
+    char shown[32] = {};
+    for (int i = 0; i < 31 && text[i]; ++i) shown[i] = static_cast<char>(text[i]);
+    CHECK_STR(shown, c.shown);
+    if (g_heard != c.heard) {
+      printf("    %s: heard", c.what);
+      for (int h : g_heard) printf(" %d", h);
+      printf("\n");
+    }
+    CHECK(g_heard == c.heard);
+    const std::string clicked = Clicked();
+    CHECK_STR(clicked.c_str(), "");
+    CHECK(!SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    CHECK(IsWindowVisible(dlg));
+    CHECK(GetFocus() == field);
+  }
+  g_listenTo = 0;
+  DestroyWindow(dlg);
+}
+
 }  // namespace conf_dialog_keys

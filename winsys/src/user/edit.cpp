@@ -211,6 +211,11 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
       if (Multiline(h)) code |= DLGC_WANTALLKEYS;
       auto* m = reinterpret_cast<const MSG*>(lp);
+      // A combo box's field keeps Enter and Escape from the dialog manager
+      // while its list is dropped: they close the list, not the dialog.
+      if (m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE) && InCombo(h) &&
+          SendMessageW(GetParent(h), CB_GETDROPPEDSTATE, 0, 0))
+        code |= DLGC_WANTMESSAGE;
       // A multi-line edit without ES_WANTRETURN leaves Enter to the dialog; Escape always.
       if (m && m->message == WM_KEYDOWN && Multiline(h) &&
           (m->wParam == VK_ESCAPE || (m->wParam == VK_RETURN && !(StyleOf(h) & ES_WANTRETURN))))
@@ -397,7 +402,17 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Replace(h, *d, std::u16string(1, c), true, true);
       return 0;
     }
+    case WM_SYSKEYDOWN:
+      // Alt+Up or Alt+Down in a combo box's field drops or closes its list.
+      if (InCombo(h) && (wp == VK_UP || wp == VK_DOWN) && (HIWORD(lp) & KF_ALTDOWN))
+        return SendMessageW(GetParent(h), WM_SYSKEYDOWN, wp, lp);
+      return DefWindowProcW(h, msg, wp, lp);
     case WM_KEYDOWN: {
+      // A combo box's field hands its list's keys to the combo box: F4 and
+      // the arrows, and Enter or Escape while the list is dropped.
+      if (InCombo(h) && (wp == VK_F4 || wp == VK_UP || wp == VK_DOWN ||
+                         ((wp == VK_RETURN || wp == VK_ESCAPE) && SendMessageW(GetParent(h), CB_GETDROPPEDSTATE, 0, 0))))
+        return SendMessageW(GetParent(h), WM_KEYDOWN, wp, lp);
       size_t n = d->text.size();
       switch (wp) {
         case VK_LEFT: d->selStart = d->selEnd = Lo(*d) == Hi(*d) && Lo(*d) > 0 ? Lo(*d) - 1 : Lo(*d); break;
