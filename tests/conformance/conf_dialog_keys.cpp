@@ -258,6 +258,21 @@ CONF_TEST(DialogKeys, TabFromAComboBoxsFieldLeavesTheComboBox) {
   DestroyWindow(dlg);
 }
 
+// What a list's owner heard from the keys of case `what`, and that they
+// pressed no button, left the list closed and the dialog open.
+void CheckListEnded(HWND dlg, HWND list, const char* what, const std::vector<int>& heard) {
+  if (g_heard != heard) {
+    printf("    %s: heard", what);
+    for (int h : g_heard) printf(" %d", h);
+    printf("\n");
+  }
+  CHECK(g_heard == heard);
+  const std::string clicked = Clicked();
+  CHECK_STR(clicked.c_str(), "");
+  CHECK(!SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0));
+  CHECK(IsWindowVisible(dlg));
+}
+
 // A drop-down list's keys as a person presses them in a dialog. On the
 // closed list an arrow and a typed letter each pick and confirm at once. F4
 // or Alt+Down drops the list; an arrow in the dropped list only moves the
@@ -313,16 +328,7 @@ CONF_TEST(DialogKeys, ADroppedListTakesEnterAndEscape) {
       else if (k) Press(dlg, k);
     }
     CHECK_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), (LRESULT)c.picked);
-    if (g_heard != c.heard) {
-      printf("    %s: heard", c.what);
-      for (int h : g_heard) printf(" %d", h);
-      printf("\n");
-    }
-    CHECK(g_heard == c.heard);
-    const std::string clicked = Clicked();
-    CHECK_STR(clicked.c_str(), "");
-    CHECK(!SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0));
-    CHECK(IsWindowVisible(dlg));
+    CheckListEnded(dlg, list, c.what, c.heard);
   }
   g_listenTo = 0;
   DestroyWindow(dlg);
@@ -379,16 +385,7 @@ CONF_TEST(DialogKeys, AComboBoxsFieldHandsItsListsKeysToIt) {
     char shown[32] = {};
     for (int i = 0; i < 31 && text[i]; ++i) shown[i] = static_cast<char>(text[i]);
     CHECK_STR(shown, c.shown);
-    if (g_heard != c.heard) {
-      printf("    %s: heard", c.what);
-      for (int h : g_heard) printf(" %d", h);
-      printf("\n");
-    }
-    CHECK(g_heard == c.heard);
-    const std::string clicked = Clicked();
-    CHECK_STR(clicked.c_str(), "");
-    CHECK(!SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
-    CHECK(IsWindowVisible(dlg));
+    CheckListEnded(dlg, combo, c.what, c.heard);
     CHECK(GetFocus() == field);
   }
   g_listenTo = 0;
