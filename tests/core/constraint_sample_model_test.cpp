@@ -403,6 +403,30 @@ TEST_F(SampleRules, ABookletAndAnOutputPaperAskToLeaveTheOther) {
   }
 }
 
+// The booklet's sheet follows the paper only while a booklet is on: with
+// none, a question the paper asks anyway neither names nor changes it.
+TEST_F(SampleRules, TheBookletSheetFollowsThePaperOnlyForABooklet) {
+  for (uint16_t layout : {0, 2}) {
+    SCOPED_TRACE("layout " + std::to_string(layout));
+    Set(321, DDMTYPE_WORD, layout);
+    Set(8, DDMTYPE_SHORT, 9);
+    Set(327, DDMTYPE_WORD, 8);
+    Set(389, DDMTYPE_WORD, 102);
+    uint8_t letter[8] = {};
+    ddm_StoreByType(letter, DDMTYPE_SHORT, 1);
+    uint16_t* listed = nullptr;  // the settings the question names
+    ASSERT_EQ(0, cst_EvaluateChange(CST_MODE_ALL, printer, model, settings.get(), device.get(), nullptr, 8,
+                                    DDMTYPE_SHORT, letter, set, &listed, 0));
+    EXPECT_EQ(3, set->outcome) << "the film tray asks";
+    bool follows = false, named = false;
+    for (uint16_t i = 0; i < set->fired7Count; ++i) follows |= set->fired7[i] == 78;
+    for (uint16_t* p = listed; p && *p; ++p) named |= *p == 327;
+    if (listed) GlobalFree(listed);
+    EXPECT_EQ(layout == 2, follows);
+    EXPECT_EQ(layout == 2, named);
+  }
+}
+
 // A pair of settings that conflict is asked in either order: the film tray
 // (A4 film from the automatic source) picked with another paper or a chosen
 // tray asks, and so does the paper or tray picked while it is on. A pick that could
