@@ -91,7 +91,8 @@ TEST_F(SampleRules, RuleNumbersAndTheirTriggers) {
   } const cases[] = {{7, 3, 321, 0x0003},  {7, 14, 265, 0x0002},  {7, 17, 321, 0x4004},  {7, 23, 263, 0x030E},
                      {7, 26, 296, 0x030F}, {7, 33, 323, 0x0301}, {7, 41, 1292, 0x030F}, {8, 5, 295, 0x0009},
                      {7, 156, 263, 0x0301}, {8, 6, 4110, 0x0201}, {7, 158, 321, 0x0003},
-                     {7, 164, 8, 0x0103},   {7, 167, 320, 0x0102}, {7, 172, 7, 0x0103}};
+                     {7, 164, 8, 0x0103},   {7, 167, 320, 0x0102}, {7, 172, 7, 0x0103},
+                     {7, 180, 328, 0x0103}, {7, 181, 322, 0x0103}};
   for (const Case& c : cases) {
     DddRecord* r = nullptr;
     ASSERT_EQ(DDD_OK, ddd_GetRecordByOrdinal(1, model->main, model->linked, c.kind, c.number, &r));
@@ -469,6 +470,13 @@ TEST_F(SampleRules, APairIsAskedInEitherOrder) {
       {"portrait short edge with 2 staples",
        {{4359, DDMTYPE_BYTE, 10}, {16, DDMTYPE_SHORT, 1}, {7, DDMTYPE_SHORT, 1}, {445, DDMTYPE_BYTE, 0}, {320, DDMTYPE_WORD, 2}},
        {16, DDMTYPE_SHORT, 3}, 3, 170},
+      // A booklet's reading direction picked Right to Left moves the left
+      // edge to the right, by the Binding dialog or by the Page Opening.
+      {"Right to Left binding with 2 staples",
+       {{4359, DDMTYPE_BYTE, 10}, {321, DDMTYPE_WORD, 2}, {445, DDMTYPE_BYTE, 0}, {328, DDMTYPE_WORD, 1}, {322, DDMTYPE_WORD, 0},
+        {320, DDMTYPE_WORD, 2}},
+       {328, DDMTYPE_WORD, 2}, 3, 180},
+      {"Right to Left page opening with 2 staples", {}, {322, DDMTYPE_WORD, 1}, 3, 181},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
