@@ -92,7 +92,7 @@ TEST_F(SampleRules, RuleNumbersAndTheirTriggers) {
                      {7, 26, 296, 0x030F}, {7, 33, 323, 0x0301}, {7, 41, 1292, 0x030F}, {8, 5, 295, 0x0009},
                      {7, 156, 263, 0x0301}, {8, 6, 4110, 0x0201}, {7, 158, 321, 0x0003},
                      {7, 164, 8, 0x0103},   {7, 167, 320, 0x0102}, {7, 172, 7, 0x0103},
-                     {7, 173, 16, 0x0103}};
+                     {7, 173, 16, 0x0103}, {7, 176, 328, 0x0103}, {7, 177, 322, 0x0103}};
   for (const Case& c : cases) {
     DddRecord* r = nullptr;
     ASSERT_EQ(DDD_OK, ddd_GetRecordByOrdinal(1, model->main, model->linked, c.kind, c.number, &r));
@@ -404,6 +404,30 @@ TEST_F(SampleRules, ABookletAndAnOutputPaperAskToLeaveTheOther) {
   }
 }
 
+// The booklet's sheet follows the paper only while a booklet is on: with
+// none, a question the paper asks anyway neither names nor changes it.
+TEST_F(SampleRules, TheBookletSheetFollowsThePaperOnlyForABooklet) {
+  for (uint16_t layout : {0, 2}) {
+    SCOPED_TRACE("layout " + std::to_string(layout));
+    Set(321, DDMTYPE_WORD, layout);
+    Set(8, DDMTYPE_SHORT, 9);
+    Set(327, DDMTYPE_WORD, 8);
+    Set(389, DDMTYPE_WORD, 102);
+    uint8_t letter[8] = {};
+    ddm_StoreByType(letter, DDMTYPE_SHORT, 1);
+    uint16_t* listed = nullptr;  // the settings the question names
+    ASSERT_EQ(0, cst_EvaluateChange(CST_MODE_ALL, printer, model, settings.get(), device.get(), nullptr, 8,
+                                    DDMTYPE_SHORT, letter, set, &listed, 0));
+    EXPECT_EQ(3, set->outcome) << "the film tray asks";
+    bool follows = false, named = false;
+    for (uint16_t i = 0; i < set->fired7Count; ++i) follows |= set->fired7[i] == 78;
+    for (uint16_t* p = listed; p && *p; ++p) named |= *p == 327;
+    if (listed) GlobalFree(listed);
+    EXPECT_EQ(layout == 2, follows);
+    EXPECT_EQ(layout == 2, named);
+  }
+}
+
 // A pair of settings that conflict is asked in either order: the film tray
 // (A4 film from the automatic source) picked with another paper or a chosen
 // tray asks, and so does the paper or tray picked while it is on. A pick that could
@@ -459,6 +483,13 @@ TEST_F(SampleRules, APairIsAskedInEitherOrder) {
       {"portrait short edge with 2 staples",
        {{4359, DDMTYPE_BYTE, 10}, {16, DDMTYPE_SHORT, 1}, {7, DDMTYPE_SHORT, 1}, {445, DDMTYPE_BYTE, 0}, {320, DDMTYPE_WORD, 2}},
        {16, DDMTYPE_SHORT, 3}, 3, 170},
+      // A booklet's reading direction picked Right to Left moves the left
+      // edge to the right, by the Binding dialog or by the Page Opening.
+      {"Right to Left binding with 2 staples",
+       {{4359, DDMTYPE_BYTE, 10}, {321, DDMTYPE_WORD, 2}, {445, DDMTYPE_BYTE, 0}, {328, DDMTYPE_WORD, 1}, {322, DDMTYPE_WORD, 0},
+        {320, DDMTYPE_WORD, 2}},
+       {328, DDMTYPE_WORD, 2}, 3, 176},
+      {"Right to Left page opening with 2 staples", {}, {322, DDMTYPE_WORD, 1}, 3, 177},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

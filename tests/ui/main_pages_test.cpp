@@ -247,7 +247,7 @@ TEST_F(MainPagesSession, TheStaplerVariantOpensThePaperAndFinishingDialogs) {
   EXPECT_EQ(Short(out, 12), 2);
   EXPECT_EQ(Short(out, 320), 9);
   EXPECT_EQ(Short(out, 8), 11);
-  ExpectCore(out, {{12, DDMTYPE_SHORT, 2}, {320, DDMTYPE_WORD, 9}, {8, DDMTYPE_SHORT, 11}, {327, DDMTYPE_WORD, 8}});
+  ExpectCore(out, {{12, DDMTYPE_SHORT, 2}, {320, DDMTYPE_WORD, 9}, {8, DDMTYPE_SHORT, 11}});
 }
 
 // Two pages a sheet take staple and punch off: the person is told which
@@ -371,7 +371,7 @@ TEST_F(MainPagesSession, TheNoticeVariantOpensItsDialogsByTheMode) {
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_EQ(opened, (std::vector<std::u16string>{u"Custom Size", u"Special Pages", u"Inserts and Trays"}));
   EXPECT_EQ(Short(out, 8), 9);
-  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {8, DDMTYPE_SHORT, 9}, {327, DDMTYPE_WORD, 8}, {441, DDMTYPE_BYTE, 1}});
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {8, DDMTYPE_SHORT, 9}, {441, DDMTYPE_BYTE, 1}});
   features.Use(0, 0);
 }
 

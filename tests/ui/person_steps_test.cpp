@@ -1077,7 +1077,7 @@ TEST_F(PersonSteps, APosterSizeNoScaleFitsIsRefusedByName) {
   EXPECT_EQ(Told()[1], u"Poster Size cannot be set to 4 x 4 with the following settings:\r\n\r\nPaper Size: A5\r\n"
                        u"Output Paper: A4\r\nManual Scaling: On\r\nScale: 286\r\n");
   EXPECT_EQ(size, u"2 x 2");
-  ExpectCore(out, {{8, DDMTYPE_SHORT, 11}, {262, DDMTYPE_WORD, 9}, {327, DDMTYPE_WORD, 8}, {1281, DDMTYPE_BOOL, 1},
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 11}, {262, DDMTYPE_WORD, 9}, {1281, DDMTYPE_BOOL, 1},
                    {263, DDMTYPE_WORD, 100}, {321, DDMTYPE_WORD, 1}, {263, DDMTYPE_WORD, 286}});
 }
 
@@ -1092,8 +1092,7 @@ TEST_F(PersonSteps, ManualScalingForAPosterIsRefusedOrStartsAtAScaleItFits) {
                                             ui::Select(1008, u"A4")};
   const std::vector<winsys::sim::UiStep> narrower{ToTab(1),  ui::Select(1008, 2),    ui::Type(3791, u"215"),
                                                   ui::Tab(), ui::Type(3792, u"300"), ui::Tab(), ui::Click(1092)};
-  const std::vector<Change> a5Papers{{8, DDMTYPE_SHORT, 11}, {262, DDMTYPE_WORD, 9}, {327, DDMTYPE_WORD, 8},
-                                     {321, DDMTYPE_WORD, 1}};
+  const std::vector<Change> a5Papers{{8, DDMTYPE_SHORT, 11}, {262, DDMTYPE_WORD, 9}, {321, DDMTYPE_WORD, 1}};
   const struct {
     const std::vector<winsys::sim::UiStep>* papers;
     const char16_t* size;
@@ -1572,17 +1571,22 @@ TEST_F(PersonSteps, ABookletFoldedAndStapledIsStitchedAndFoldedInTheFinishing) {
 }
 
 // The booklet's sheet follows the paper (twice an A size is A3, twice an
-// inch size Ledger), shown as a size, not a unit beside the custom size's.
+// inch size Ledger), shown as a size, not a unit beside the custom size's;
+// with no booklet on it stays as it was.
 TEST_F(PersonSteps, TheBookletSheetIsTwiceThePaper) {
+  winsys::sim::ScriptMessageBoxes({IDYES});  // the booklet asks for the short edge
   std::vector<std::u16string> sheets;
   auto look = ui::Check([&](HWND dialog) { sheets.push_back(Text(dialog, 1530)); });
   std::vector<BYTE> out;
-  ASSERT_EQ(Run({ui::Click(1003), look, ui::Select(1529, u"A4"), look, ui::Select(1529, u"Legal"), look,
-                 ui::Click(1092), ui::Ok()},
+  ASSERT_EQ(Run({ui::Click(1003), ui::Select(1529, u"A4"), look, ui::Click(1092), ToTab(1), ui::Click(1352),
+                 ui::Click(1515), ui::Click(1092), ToTab(0), ui::Click(1003), look, ui::Select(1529, u"Legal"), look,
+                 ui::Select(1529, u"A5"), look, ui::Click(1092), ui::Ok()},
                 &out),
             IDOK);
-  EXPECT_EQ(sheets, (std::vector<std::u16string>{u"Ledger", u"A3", u"Ledger"}));
-  ExpectCore(out, {{8, DDMTYPE_SHORT, 9}, {327, DDMTYPE_WORD, 8}, {8, DDMTYPE_SHORT, 5}, {327, DDMTYPE_WORD, 3}});
+  EXPECT_EQ(sheets, (std::vector<std::u16string>{u"Ledger", u"A3", u"Ledger", u"A3"}));
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 9}, {321, DDMTYPE_WORD, 2}, {343, DDMTYPE_WORD, 1}, {16, DDMTYPE_SHORT, 3},
+                   {327, DDMTYPE_WORD, 8}, {8, DDMTYPE_SHORT, 5}, {327, DDMTYPE_WORD, 3}, {8, DDMTYPE_SHORT, 11},
+                   {327, DDMTYPE_WORD, 8}});
 }
 
 // The colour correction and its settings take effect only while the driver

@@ -676,7 +676,6 @@ TEST_F(SheetSessionTest, AFullSessionOfEveryGenericControl) {
   const WCHAR* exchange = ExchangeFileOf(out, &file);
   CoreResult core = CoreSettings(printer.handle, model,
                                  {{8, DDMTYPE_SHORT, Short(out, 8)},
-                                  {327, DDMTYPE_WORD, 8},  // the booklet's sheet follows the A size
                                   {12, DDMTYPE_SHORT, 4},
                                   {18, DDMTYPE_SHORT, 0}},
                                  exchange);
