@@ -235,12 +235,14 @@ TEST_F(Pictures, TheTwoSidedAndMatchingPicturesShowWhatTheValueDoes) {
 
 // The fold pictures crease the sheet across its long side: across a
 // portrait sheet, down a landscape one, one crease for a half fold, two for
-// a letter or Z fold, three for a double or gate fold.
+// a letter or Z fold, three for a double or gate fold; no fold is a flat
+// sheet of either shape.
 TEST_F(Pictures, TheFoldPicturesCreaseTheSheetAcrossItsLongSide) {
   const COLORREF crease = RGB(40, 100, 200);
-  const int creases[] = {1, 2, 2, 3, 3};
-  for (int value = 1; value <= 5; ++value)
+  const int creases[] = {0, 1, 2, 2, 3, 3};
+  for (int value = 0; value <= 5; ++value)
     for (bool landscape : {false, true}) {
+      if (landscape && value == 0) continue;
       const int id = landscape ? 5663 + value : 5393 + value;
       const resource_bitmaps::Dib d = Bitmap(id);
       ASSERT_TRUE(d.header) << id;
@@ -253,13 +255,14 @@ TEST_F(Pictures, TheFoldPicturesCreaseTheSheetAcrossItsLongSide) {
           left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
           if (c == crease) creased[landscape ? x : y] = true;
         }
+      ASSERT_GT(right, left) << id << " draws no sheet";
       EXPECT_EQ(landscape, right - left > bottom - top) << id;
       int lines = 0;
       for (size_t i = 0; i < creased.size(); ++i) {
         lines += creased[i] && (i == 0 || !creased[i - 1]);
         EXPECT_FALSE(creased[i] && i > 0 && creased[i - 1]) << id << ": a crease runs the other way at " << i;
       }
-      EXPECT_EQ(creases[value - 1], lines) << id;
+      EXPECT_EQ(creases[value], lines) << id;
     }
 }
 
