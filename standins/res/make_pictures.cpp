@@ -349,13 +349,17 @@ void Fold(Canvas& c, bool letter, bool outside, bool again, bool landscape) {
   c.Line(m, 37 - (outside ? 2 : 0), m + 3, 37 - (outside ? 0 : 2), kBlue);
 }
 
-// The fold setting's pictures: 0 none, 1 half, 2 letter, then Z, double and gate folds.
-void FoldSetting(Canvas& c, int value) {
-  const Box s = CentredSheet(c, false);
+// The fold setting's pictures: 0 none, 1 half, 2 letter, then Z, double and gate folds. The creases
+// cross the sheet's long side: across a portrait page, down a landscape one.
+void FoldSetting(Canvas& c, int value, bool landscape) {
+  const Box s = CentredSheet(c, landscape);
   Lines(c, s);
   const int parts[] = {0, 2, 3, 3, 4, 4};
   const int n = parts[value];
-  for (int i = 1; i < n; ++i) c.Dashed(s.x + 1, s.y + i * s.h / n, s.x + s.w - 2, s.y + i * s.h / n, kBlue);
+  for (int i = 1; i < n; ++i) {
+    if (landscape) c.Dashed(s.x + i * s.w / n, s.y + 1, s.x + i * s.w / n, s.y + s.h - 2, kBlue);
+    else c.Dashed(s.x + 1, s.y + i * s.h / n, s.x + s.w - 2, s.y + i * s.h / n, kBlue);
+  }
 }
 
 // Output stacked straight or shifted job by job.
@@ -630,7 +634,7 @@ struct Range {
 // The illustrations of setting values, orientations and finishing.
 const Range kIllustrations[] = {
     {5314, 5318}, {5320, 5325}, {5327, 5327}, {5329, 5330}, {5334, 5334}, {5337, 5349}, {5352, 5408},
-    {5410, 5514}, {5547, 5650}, {5657, 5657}, {5659, 5660}, {5662, 5663},
+    {5410, 5514}, {5547, 5650}, {5657, 5657}, {5659, 5660}, {5662, 5668},
 };
 // The colour-mode illustrations.
 const Range kColourIllustrations[] = {
@@ -679,7 +683,8 @@ Canvas Illustration(int id) {
   else if (id == 5383) PunchPicture(c, 0, false);
   else if (id >= 5384 && id <= 5391) PunchPicture(c, (id - 5382) / 2, (id - 5384) % 2 == 1);
   else if (id == 5392) PunchPicture(c, 5, false);
-  else if (id >= 5393 && id <= 5398) FoldSetting(c, id - 5393);
+  else if (id >= 5393 && id <= 5398) FoldSetting(c, id - 5393, false);
+  else if (id >= 5664 && id <= 5668) FoldSetting(c, id - 5663, true);
   else if (id >= 5410 && id <= 5589) {
     const int p = id <= 5514 ? id - 5410 : id - 5442, row = p / 4, k = p % 4;
     int n = 1, order = 1;

@@ -32,7 +32,7 @@ TEST(PictureCheck, EachFinishingValueHasItsPicture) {
       {picture_check::Staple(u"Saddle Stitch"), 5380, 5380},
       {picture_check::Staple(u"Staple"), 0, 0},
       {picture_check::Fold(u"Off"), 5393, 5393},
-      {picture_check::Fold(u"Tri-Fold"), 5395, 5395},
+      {picture_check::Fold(u"Tri-Fold"), 5395, 5665},
       {picture_check::Duplex(u"Off", u"Right"), 5358, 5646},
       {picture_check::Duplex(u"Short Edge", u"Left"), 5361, 5362},
       {picture_check::Duplex(u"Long Edge", u"Right"), 5662, 5360},
@@ -69,6 +69,28 @@ TEST(PictureCheck, TheFinishingPicturesFollowTheBindingEdge) {
       "select 1012 2\nclick 3859\nselect 1019 1\nclick 1769\nclick 1764\nselect 1018 1\nselect 1018 2\nselect 1020 2\n"
       "click 1763\ncancel\ncancel\n",
       true);
+  for (const std::string& fault : told) ADD_FAILURE() << fault;
+}
+
+// The pictures of one window show the one page: told by the bitmaps they
+// draw, a portrait sheet beside a landscape one is a fault even where the
+// orientation is not shown; a picture with one shape (no staples, a flat
+// sheet) goes with either.
+TEST(PictureCheck, ThePicturesOfOnePageShowOneShape) {
+  using picture_check::Seen;
+  const picture_check::Drawn staples = picture_check::Staple(u"2 Staples, Left"),
+                             half = picture_check::Fold(u"Half"), flat = picture_check::Fold(u"Off");
+  const std::string mixed = picture_check::OnePageFault({{3850, staples, 5367}, {3772, half, 5394}});
+  EXPECT_EQ(mixed,
+            "the pictures of one page show it in two shapes: 3772 a portrait sheet (picture 5394), 3850 a landscape one "
+            "(picture 5367)");
+  EXPECT_EQ("", picture_check::OnePageFault({{3850, staples, 5367}, {3772, half, 5664}}));
+  EXPECT_EQ("", picture_check::OnePageFault({{3850, staples, 5366}, {3772, half, 5394}}));
+  EXPECT_EQ("", picture_check::OnePageFault({{3850, staples, 5367}, {3772, flat, 5393}}));
+  // On the sheet: landscape, then staples, a punch and a half fold in the
+  // finishing dialog (its fold picture stayed a portrait sheet).
+  const std::vector<std::string> told = ReplayFindings(
+      "tab 1\nselect 1355 1\ntab 0\nclick 3859\nselect 1018 2\nselect 1019 1\nselect 1020 1\ncancel\ncancel\n", true);
   for (const std::string& fault : told) ADD_FAILURE() << fault;
 }
 

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1537,6 +1538,46 @@ TEST_F(PersonSteps, AStapleOrPunchKeepsItsNamedPositionWhenThePageTurns) {
     ASSERT_EQ(Reopen(first, {ui::Ok()}, &again), IDOK);
     ExpectSameBytes(again, first);
     EXPECT_EQ(Told().size(), c.questions) << "nothing was changed automatically";
+  }
+}
+
+// The finishing dialog's pictures show the one page the document prints
+// on: turned to landscape, the staples', the punch's and the fold's
+// pictures all draw a landscape sheet (the fold's stayed a portrait sheet
+// folded across), and all a portrait one in portrait.
+TEST_F(PersonSteps, TheFinishingPicturesShowTheOnePageInItsOrientation) {
+  InstallFinisher(3);
+  // Whether the sheet a picture control draws, as the screen shows it, is
+  // wider than it is tall: the box of what differs from the control's corner.
+  auto wide = [](HWND dialog, int id) {
+    HWND control = GetDlgItem(dialog, id);
+    RECT r{};
+    GetClientRect(control, &r);
+    HDC dc = GetDC(control);
+    const COLORREF ground = GetPixel(dc, 0, 0);
+    LONG left = r.right, top = r.bottom, right = -1, bottom = -1;
+    for (LONG y = 0; y < r.bottom; ++y)
+      for (LONG x = 0; x < r.right; ++x)
+        if (GetPixel(dc, x, y) != ground)
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    ReleaseDC(control, dc);
+    EXPECT_GE(right, left) << "picture " << id << " draws nothing";
+    return right - left > bottom - top;
+  };
+  for (const char16_t* orientation : {u"Portrait", u"Landscape"}) {
+    SCOPED_TRACE(std::string(orientation, orientation + std::char_traits<char16_t>::length(orientation)));
+    std::vector<bool> seen;
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run({ToTab(1), ui::Select(1355, orientation), ToTab(0), ui::Click(3859),
+                   ui::Select(1018, u"2 Staples, Left"), ui::Select(1019, u"2-Hole Punch"), ui::Select(1020, u"Half"),
+                   ui::Check([&](HWND dialog) {
+                     for (int id : {3850, 3851, 3772}) seen.push_back(wide(dialog, id));
+                   }),
+                   ui::Cancel(), ui::Cancel()},
+                  &out),
+              IDCANCEL);
+    const bool landscape = orientation[0] == u'L';
+    EXPECT_EQ(seen, std::vector<bool>(3, landscape)) << "staple, punch, fold";
   }
 }
 

@@ -3,6 +3,9 @@
 // through their palettes; the saved screen background; clicks and the hand
 // cursor; the picture shown and hidden with control 1573; the colour sample
 // recoloured within its colour table; owner-drawn entries at 96 and 144 dpi.
+#include <algorithm>
+#include <vector>
+
 #include <winsys/sim.h>
 
 #include "control_page.h"
@@ -228,6 +231,39 @@ TEST_F(Pictures, TheTwoSidedAndMatchingPicturesShowWhatTheValueDoes) {
       colour = colour || (c != resource_bitmaps::kKey && (GetRValue(c) != GetGValue(c) || GetGValue(c) != GetBValue(c)));
     }
   EXPECT_TRUE(colour) << "the page printed without matching is still in colour";
+}
+
+// The fold pictures crease the sheet across its long side: across a
+// portrait sheet, down a landscape one, one crease for a half fold, two for
+// a letter or Z fold, three for a double or gate fold; no fold is a flat
+// sheet of either shape.
+TEST_F(Pictures, TheFoldPicturesCreaseTheSheetAcrossItsLongSide) {
+  const COLORREF crease = RGB(40, 100, 200);
+  const int creases[] = {0, 1, 2, 2, 3, 3};
+  for (int value = 0; value <= 5; ++value)
+    for (bool landscape : {false, true}) {
+      if (landscape && value == 0) continue;
+      const int id = landscape ? 5663 + value : 5393 + value;
+      const resource_bitmaps::Dib d = Bitmap(id);
+      ASSERT_TRUE(d.header) << id;
+      int left = d.Width(), right = -1, top = d.Height(), bottom = -1;
+      std::vector<bool> creased(landscape ? d.Width() : d.Height());  // the columns or rows a crease runs along
+      for (int y = 0; y < d.Height(); ++y)
+        for (int x = 0; x < d.Width(); ++x) {
+          const COLORREF c = d.Pixel(x, y);
+          if (c == resource_bitmaps::kKey) continue;
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+          if (c == crease) creased[landscape ? x : y] = true;
+        }
+      ASSERT_GT(right, left) << id << " draws no sheet";
+      EXPECT_EQ(landscape, right - left > bottom - top) << id;
+      int lines = 0;
+      for (size_t i = 0; i < creased.size(); ++i) {
+        lines += creased[i] && (i == 0 || !creased[i - 1]);
+        EXPECT_FALSE(creased[i] && i > 0 && creased[i - 1]) << id << ": a crease runs the other way at " << i;
+      }
+      EXPECT_EQ(creases[value], lines) << id;
+    }
 }
 
 // A picture turned grey keeps its transparent key and holds no colour.

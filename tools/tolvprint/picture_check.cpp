@@ -52,10 +52,11 @@ Drawn Staple(const std::u16string& staple) {
 }
 
 Drawn Fold(const std::u16string& fold) {
-  // The pictures of the folds: a flat sheet, then two and three panels.
+  // The pictures of the folds: a flat sheet, then two and three panels,
+  // the creases turned with a landscape page.
   if (fold == u"Off") return {5393, 5393, "a flat sheet"};
-  if (fold == u"Half") return {5394, 5394, "a sheet folded in half"};
-  if (fold == u"Tri-Fold") return {5395, 5395, "a sheet folded in three"};
+  if (fold == u"Half") return {5394, 5664, "a sheet folded in half"};
+  if (fold == u"Tri-Fold") return {5395, 5665, "a sheet folded in three"};
   return {};
 }
 
@@ -118,7 +119,7 @@ bool ColourPicture(uint16_t setting) {
   return false;
 }
 
-std::vector<int> FoldFamily() { return {5393, 5394, 5395, 5396, 5397, 5398}; }
+std::vector<int> FoldFamily() { return {5393, 5394, 5395, 5396, 5397, 5398, 5664, 5665, 5666, 5667, 5668}; }
 std::vector<int> DuplexFamily() { return {5358, 5646, 5359, 5360, 5361, 5362, 5662, 5663}; }
 
 std::vector<int> PunchFamily() {
@@ -144,6 +145,20 @@ std::string Fault(int control, const std::string& label, const Drawn& expected, 
   return "the picture " + std::to_string(control) + " beside " + label + " does not show " + expected.what +
          (orientation.empty() ? "" : " on a " + orientation + " sheet") + " (picture " + due + "), but " +
          (shown ? "picture " + std::to_string(shown) : std::string("none of its pictures"));
+}
+
+std::string OnePageFault(const std::vector<Seen>& seen) {
+  const Seen* portrait = nullptr;
+  const Seen* landscape = nullptr;
+  for (const Seen& s : seen) {
+    if (s.expected.portrait == s.expected.landscape) continue;
+    if (s.shown == s.expected.portrait && !portrait) portrait = &s;
+    if (s.shown == s.expected.landscape && !landscape) landscape = &s;
+  }
+  if (!portrait || !landscape) return "";
+  return "the pictures of one page show it in two shapes: " + std::to_string(portrait->control) +
+         " a portrait sheet (picture " + std::to_string(portrait->shown) + "), " +
+         std::to_string(landscape->control) + " a landscape one (picture " + std::to_string(landscape->shown) + ")";
 }
 
 }  // namespace picture_check
@@ -302,6 +317,7 @@ std::string Orientation(const ControlPlace& place) {
 std::vector<std::string> PictureFaults(const ControlPlace& place, long* checked) {
   std::vector<std::string> faults;
   if (place.windows.empty()) return faults;
+  std::vector<picture_check::Seen> seen;
   for (const PictureRow& row : PictureRows()) {
     HWND picture = place.Find(row.picture, true);
     HWND value = place.Find(row.value, true);
@@ -311,6 +327,7 @@ std::vector<std::string> PictureFaults(const ControlPlace& place, long* checked)
     const int shown = ShownBitmap(picture, row.family());
     if (shown < 0) continue;
     ++*checked;
+    seen.push_back({row.picture, expected, shown});
     const std::string label = Utf8(LabelOf(value)) + " \"" + Utf8(ShownText(value)) + "\"";
     const std::string fault = picture_check::Fault(row.picture, label, expected, Orientation(place), shown);
     // Where no window open shows the binding edge, the 2-sided picture
@@ -323,6 +340,8 @@ std::vector<std::string> PictureFaults(const ControlPlace& place, long* checked)
       continue;
     if (!fault.empty()) faults.push_back(fault);
   }
+  const std::string shapes = picture_check::OnePageFault(seen);
+  if (!shapes.empty()) faults.push_back(shapes);
   // The value pictures, each beside the control of the setting its record
   // in the page's table is tagged with.
   for (HWND page : PagesOf(place.windows.front())) {

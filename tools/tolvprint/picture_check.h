@@ -62,6 +62,19 @@ std::vector<int> DuplexFamily();
 std::string Fault(int control, const std::string& label, const Drawn& expected, const std::string& orientation,
                   int shown);
 
+// A picture control that drew bitmap `shown` where `expected` was due.
+struct Seen {
+  int control = 0;
+  Drawn expected;
+  int shown = 0;
+};
+// The fault of pictures of one window that show the one page in two shapes
+// (the staples on a landscape page, the fold on a portrait one), told by
+// the bitmaps they draw, even where the orientation is not shown beside
+// them; "" when they agree (a picture the same in both shapes agrees with
+// either).
+std::string OnePageFault(const std::vector<Seen>& seen);
+
 }  // namespace picture_check
 
 // The faults of the pictures the window on top of `place` shows, one line

@@ -188,7 +188,6 @@ const ValuePictureRow kColorMatch[] = {{1, 5317}, {2, 5318}, {3, 5399}, {4, 5320
 const ValuePictureRow kImageType[] = {{0, 5321}, {1, 5322}, {2, 5323}, {3, 5324},
                                       {4, 5325}, {6, 5327}, {8, 5329}, {9, 5330}};
 const ValuePictureRow kDither[] = {{0, 5334}, {3, 5337}, {4, 5338}, {5, 5339}, {6, 5340}};
-const ValuePictureRow k448[] = {{0, 5393}, {1, 5394}, {2, 5395}, {3, 5396}, {4, 5397}, {5, 5398}};
 const ValuePictureRow kJobType[] = {{0, 5352}, {1, 5353}, {2, 5354}, {3, 5356}, {4, 5355}, {5, 5357}};
 const ValuePictureRow k1882[] = {{0, 5657}, {1, 5659}, {2, 5660}};
 const OrientationPictureRow kDuplex[] = {{1, 5358, 5646}, {2, 5359, 5360}, {3, 5361, 5362}};
@@ -196,6 +195,11 @@ const OrientationPictureRow kDuplex[] = {{1, 5358, 5646}, {2, 5359, 5360}, {3, 5
 // their right-bound counterparts.
 const int32_t kRightBoundDuplex[][2] = {{5359, 5662}, {5362, 5663}};
 constexpr int32_t kBoundRight = 2;
+// The folds drawn on the page the staple and punch pictures show: a
+// landscape page turns its creases with it (a flat sheet has one shape, as
+// the staples' and the punch's none).
+const OrientationPictureRow kFold[] = {{0, 5393, 5393}, {1, 5394, 5664}, {2, 5395, 5665},
+                                       {3, 5396, 5666}, {4, 5397, 5667}, {5, 5398, 5668}};
 const OrientationPictureRow kStaplePosition[] = {
     {0, 5363, 5363},  {1, 5364, 5365},  {2, 5366, 5367},  {3, 5368, 5369},  {4, 5370, 5371},  {5, 5372, 5373},
     {6, 5374, 5375},  {7, 5376, 5377},  {8, 5378, 5379},  {9, 5380, 5380},  {10, 5381, 5381}, {11, 5382, 5382}};
@@ -491,7 +495,7 @@ int ill_DitherPicture(HMODULE resources, HWND page, int32_t controlId, BitmapEnt
   return ValuePicture(resources, page, controlId, kDither, list, palette);
 }
 int ill_Setting448Picture(HMODULE resources, HWND page, int32_t controlId, BitmapEntry** list, HPALETTE* palette) {
-  return ValuePicture(resources, page, controlId, k448, list, palette);
+  return OrientationPicture(resources, page, controlId, kFold, list, palette);
 }
 int ill_JobTypePicture(HMODULE resources, HWND page, int32_t controlId, BitmapEntry** list, HPALETTE* palette) {
   return ValuePicture(resources, page, controlId, kJobType, list, palette);
