@@ -324,17 +324,22 @@ TEST_F(SheetPicks, TheBypassButtonAsksToLeaveTheFilmTray) {
     answers.insert(answers.end(), c.answers.begin(), c.answers.end());
     winsys::sim::ScriptMessageBoxes(answers);
     bool mediaUsable = !c.mediaUsable;
-    std::u16string shown;
+    std::u16string behind, shown;
     std::vector<BYTE> out;
     ASSERT_EQ(Run({ui::Click(3855), ui::Click(1001), ui::Select(1210, u"Film Tray"), ui::Click(1092),
                    ui::Check([&](HWND) { boxesBefore = winsys::sim::MessageBoxLog().size(); }), ui::Click(2832),
-                   ui::Check([&](HWND dialog) { mediaUsable = IsWindowEnabled(GetDlgItem(dialog, 3464)) != FALSE; }),
+                   ui::Check([&](HWND dialog) {
+                     mediaUsable = IsWindowEnabled(GetDlgItem(dialog, 3464)) != FALSE;
+                     behind = ComboText(GetParent(dialog), 1016);
+                   }),
                    c.close, ui::Check([&](HWND dialog) { shown = ComboText(dialog, 1016); }), ui::Click(1092),
                    ui::Ok()},
                   &out),
               IDOK);
     EXPECT_EQ(Told(), c.told);
     EXPECT_EQ(mediaUsable, c.mediaUsable);
+    // The paper dialog under the bypass dialog shows the source it set.
+    EXPECT_EQ(behind, c.mediaUsable ? u"Bypass" : u"Auto Tray");
     EXPECT_EQ(shown, c.shown);
     ExpectCore(out, c.changes);
   }
