@@ -295,6 +295,60 @@ TEST_F(SheetPicks, ACancelOfASourceDialogUndoesTheSourceItsButtonSet) {
   }
 }
 
+// The film tray takes its film from the automatic tray, so the bypass is
+// in question while it is on: the Bypass Tray button asks to set the bypass,
+// then, as the tray list does, to leave the film tray (it opened its dialog
+// as if answered No, without a word, the media type grey). A No to either
+// keeps the automatic tray; the dialog's Cancel puts the film tray back.
+TEST_F(SheetPicks, TheBypassButtonAsksToLeaveTheFilmTray) {
+  const std::u16string setBypass = u"The paper source \"Paper Tray\" will be set to \"Bypass\". Do you want to continue?";
+  const std::u16string leaveFilm =
+      u"Paper Tray cannot be set to Bypass 90.0-297.0 x 148.0-432.0 mm with the following settings:\r\n\r\n"
+      u"Media Tray: Film Tray 210.0-210.0 x 297.0-297.0 mm\r\n\r\nThe following settings will be changed:\r\n\r\n"
+      u"Media Tray: Off\r\n\r\nDo you want to continue?";
+  const std::vector<Change> film{{389, DDMTYPE_WORD, 102}, {8, DDMTYPE_SHORT, 9}};
+  const struct {
+    const char* what;
+    std::vector<int> answers;
+    UiStep close;
+    std::vector<std::u16string> told;
+    bool mediaUsable;
+    const char16_t* shown;
+    std::vector<Change> changes;
+  } cases[] = {
+      {"Yes, Yes, OK", {IDYES, IDYES}, ui::Click(1092), {setBypass, leaveFilm}, true, u"Bypass",
+       {{389, DDMTYPE_WORD, 102}, {8, DDMTYPE_SHORT, 9}, {265, DDMTYPE_WORD, 4}, {389, DDMTYPE_WORD, 0}}},
+      {"Yes, Yes, Cancel", {IDYES, IDYES}, ui::Cancel(), {setBypass, leaveFilm}, true, u"Auto Tray", film},
+      {"Yes, No", {IDYES, IDNO}, ui::Click(1092), {setBypass, leaveFilm}, false, u"Auto Tray", film},
+      {"No", {IDNO}, ui::Click(1092), {setBypass}, false, u"Auto Tray", film},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int> answers{IDYES};  // the film tray changes Letter to A4
+    answers.insert(answers.end(), c.answers.begin(), c.answers.end());
+    winsys::sim::ScriptMessageBoxes(answers);
+    bool mediaUsable = !c.mediaUsable;
+    std::u16string behind, shown;
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run({ui::Click(3855), ui::Click(1001), ui::Select(1210, u"Film Tray"), ui::Click(1092),
+                   ui::Check([&](HWND) { boxesBefore = winsys::sim::MessageBoxLog().size(); }), ui::Click(2832),
+                   ui::Check([&](HWND dialog) {
+                     mediaUsable = IsWindowEnabled(GetDlgItem(dialog, 3464)) != FALSE;
+                     behind = ComboText(GetParent(dialog), 1016);
+                   }),
+                   c.close, ui::Check([&](HWND dialog) { shown = ComboText(dialog, 1016); }), ui::Click(1092),
+                   ui::Ok()},
+                  &out),
+              IDOK);
+    EXPECT_EQ(Told(), c.told);
+    EXPECT_EQ(mediaUsable, c.mediaUsable);
+    // The paper dialog under the bypass dialog shows the source it set.
+    EXPECT_EQ(behind, c.mediaUsable ? u"Bypass" : u"Auto Tray");
+    EXPECT_EQ(shown, c.shown);
+    ExpectCore(out, c.changes);
+  }
+}
+
 // ---------------------------------------------------------------- a grey control says why
 
 // The insert tray is the interposer's: without it the list is grey and a

@@ -151,8 +151,12 @@ int pg_ConfirmSourceValue(MessageContext* context, const ControlRecord* record, 
   for (int32_t i = 0; i < list->count && entry < 0; ++i)
     if (ctl::CellNumber(list->entries[i].value, static_cast<uint16_t>(list->valueType)) == value) entry = i;
   if (entry < 0) return 1;
+  // A source the list greys or hides cannot be set; one the rules put in
+  // question (the bypass while the film tray takes A4 from the automatic
+  // tray) is asked as the list asks it, below, after the button's question.
   int16_t shown = DISP_SHOW;
-  if (!dlg_GetOptionDisplayState(window, functionId, entry, &shown) || shown != DISP_SHOW) return 1;
+  if (!dlg_GetOptionDisplayState(window, functionId, entry, &shown) || shown == DISP_DIMOUT || shown == DISP_HIDE)
+    return 1;
   int32_t current = 0;
   if (!ddm_GetIntValue(functionId, context->settings, context->device, &current)) return 0;
   if (current == value) return 1;
@@ -173,12 +177,26 @@ int pg_ConfirmSourceValue(MessageContext* context, const ControlRecord* record, 
   // The dialog the button opens next is part of this step: its Cancel puts
   // the source back (Yes, then Cancel, left the tray at the bypass).
   SheetContext* sheet = dlg_GetSheetContext(window);
-  if (sheet && dlg_KeepBeforeChange(sheet, context->settings, context->device)) sheet->undoOnCancel = 1;
+  const bool kept = sheet && dlg_KeepBeforeChange(sheet, context->settings, context->device);
   uint8_t cell[8] = {};
-  if (!ddm_StoreByType(cell, type, static_cast<uint64_t>(static_cast<uint32_t>(value))) ||
-      ddm_SetValue(functionId, context->settings, context->device, type, ddm_ValueLength(cell, type, -1), cell) !=
-          ITEM_OK)
-    return 0;
+  if (!ddm_StoreByType(cell, type, static_cast<uint64_t>(static_cast<uint32_t>(value)))) return 0;
+  if (shown == DISP_SHOW) {
+    if (kept) sheet->undoOnCancel = 1;
+    if (ddm_SetValue(functionId, context->settings, context->device, type, ddm_ValueLength(cell, type, -1), cell) !=
+        ITEM_OK)
+      return 0;
+  } else {
+    // The rules name what is in the way and ask to change it, or say why
+    // the source cannot be set: a No or a refusal keeps the source (the
+    // button opened its dialog as if answered No, without a word).
+    const ControlRecord* combo = dlg_FindControl(window, context->page, comboId);
+    const ItemValue* item = combo ? dlg_GetCurrentItemValue(window, combo) : nullptr;
+    if (!item || item->functionId != functionId) return 0;
+    const int change = ctl::ApplyChange(context, combo, item, type, cell);
+    if (change == CHANGE_FAILED) return 0;
+    if (change != CHANGE_ACCEPTED) return 1;
+    if (kept) sheet->undoOnCancel = 1;
+  }
   // The combo lists the entries that are not hidden.
   int32_t position = 0;
   for (int32_t i = 0; i < entry; ++i) {
