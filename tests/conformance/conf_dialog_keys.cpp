@@ -388,6 +388,15 @@ CONF_TEST(DialogKeys, AComboBoxsFieldHandsItsListsKeysToIt) {
     CheckListEnded(dlg, combo, c.what, c.heard);
     CHECK(GetFocus() == field);
   }
+  // Its other keys stay the field's own: Delete at the start takes a letter
+  // of the text, which is then no entry of the closed list.
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  SendMessageW(field, EM_SETSEL, 0, 0);
+  Press(dlg, VK_DELETE);
+  WCHAR edited[32] = {};
+  GetWindowTextW(field, edited, 32);
+  CHECK_WSTR(edited, TEXT("bb"));
+  CHECK_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), (LRESULT)-1);
   g_listenTo = 0;
   DestroyWindow(dlg);
 }

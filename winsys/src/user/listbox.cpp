@@ -905,7 +905,12 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (reinterpret_cast<HWND>(lp) == d->edit && d->edit) {
         switch (HIWORD(wp)) {
           case EN_UPDATE: NotifyParent(h, CBN_EDITUPDATE); break;
-          case EN_CHANGE: NotifyParent(h, CBN_EDITCHANGE); break;
+          case EN_CHANGE:
+            // Text typed into the field of a closed list is no longer the
+            // entry chosen: the list chooses none.
+            NotifyParent(h, CBN_EDITCHANGE);
+            if (IsWindow(h) && !d->dropped) SetCur(h, k, *d, -1);
+            break;
           case EN_SETFOCUS: NotifyParent(h, CBN_SETFOCUS); break;
           case EN_KILLFOCUS:
             LoseFocus(h, *d);
