@@ -35,15 +35,25 @@ TEST(WalkChecks, AValueTypedIsKeptOrRefusedByName) {
       {u"1000", u"5", copies.c_str(), u"Copies must be within 1 - 999.", nullptr},
       {u"1000", u"1000", copies.c_str(), u"Copies must be within 1 - 999.", "still shows"},
       {u"148.55", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", "within the field's range"},
-      {u"148.55", u"148.6", width.c_str(), nullptr, nullptr},
+      // A length with more decimals than its label shows is refused, never
+      // taken rounded nor with its zeros dropped; a count reads zeros
+      // after its mark as the whole number, but rounds no fraction.
+      {u"148.55", u"148.6", width.c_str(), nullptr, "more decimals"},
+      {u"210.50", u"210.5", width.c_str(), nullptr, "more decimals"},
+      {u"2.5", u"3", copies.c_str(), nullptr, "more decimals"},
+      {u"7.00", u"7", copies.c_str(), nullptr, nullptr},
+      {u"148.5", u"148.5", width.c_str(), nullptr, nullptr},
       {u"148.55", u"5", width.c_str(), u"Custom Width takes one decimal: 90.0 - 297.0 mm.", nullptr},
+      {u"148.55", u"5", width.c_str(),
+       u"Custom Width must be within 90.0 - 297.0 mm, written with at most one decimal.", nullptr},
       // Past an end by less than the field's last decimal is past it: 297.04
       // is refused rightly though it rounds to 297.0; 296.96 and 297.00 lie
       // inside.
       {u"297.04", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", nullptr},
       {u"296.96", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", "within the field's range"},
       {u"297.00", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", "within the field's range"},
-      {u"297.04", u"297.0", width.c_str(), nullptr, "outside"},
+      {u"297.04", u"297.0", width.c_str(), nullptr, "more decimals"},
+      {u"297.5", u"297.5", width.c_str(), nullptr, "outside"},
       // Blanks within or around digits make no number a field must take;
       // its refusal names them, not only a range the digits lie in.
       {u"12 4", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm, written without blanks.", nullptr},
@@ -124,11 +134,13 @@ TEST(WalkChecks, AUnitSwitchRoundsEachLength) {
   EXPECT_EQ("", UnitSwitch(u"11.69", "in", 11.69, u"297.0", "mm", mm, inches));
   EXPECT_NE("", UnitSwitch(u"11.68", "in", 11.68, u"297.0", "mm", mm, inches));
   EXPECT_NE("", UnitSwitch(u"11.69", "in", 11.69, u"296.0", "mm", mm, inches));
-  // Typing with more decimals than the field shows is taken rounded first:
-  // 5.825 in is 5.83 in, 148.1 mm (not 147.955, 148.0).
+  // A length typed with more decimals than the field shows is refused
+  // before the switch: converted without a word, rounded or not, it was taken.
   const std::u16string lengthMm = u"Length (148.0 - 1200.0 mm):", lengthIn = u"Length (5.83 - 47.24 in):";
-  EXPECT_EQ("", UnitSwitch(u"5.825", "in", kUnknown, u"148.1", "mm", lengthMm, lengthIn));
-  EXPECT_NE("", UnitSwitch(u"5.825", "in", kUnknown, u"147.9", "mm", lengthMm, lengthIn));
+  EXPECT_NE(std::string::npos,
+            UnitSwitch(u"5.825", "in", kUnknown, u"148.1", "mm", lengthMm, lengthIn).find("more decimals"));
+  EXPECT_NE("", UnitSwitch(u"5.825", "in", kUnknown, u"148.0", "mm", lengthMm, lengthIn));
+  EXPECT_EQ("", UnitSwitch(u"5.83", "in", kUnknown, u"148.1", "mm", lengthMm, lengthIn));
   // The fault names the length expected to the digits the field's label
   // gives, though it shows fewer, and before it was rounded.
   EXPECT_EQ("not 10.04 (10.0394 rounded)", UnitSwitch(u"255.0", "mm", kUnknown, u"10.4", "in", inches, mm));

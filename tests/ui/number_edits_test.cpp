@@ -48,8 +48,12 @@ TEST_F(NumberEdits, TypedNumbersInTheirFixedPointForms) {
       {EDIT_HALF_STEPS, TEXT("12.5"), EDIT_READ_VALID, 125},
       {EDIT_HALF_STEPS, TEXT("12"), EDIT_READ_VALID, 120},
       {0, TEXT("12.3"), EDIT_READ_VALID, 123},
-      {0, TEXT("12.35"), EDIT_READ_VALID, 124},  // rounded to the decimals shown
+      // More decimals than the field shows are refused, zeros too, never
+      // rounded; a field that says so cuts them.
+      {0, TEXT("12.35"), EDIT_READ_INVALID, 2001},
+      {0, TEXT("12.30"), EDIT_READ_INVALID, 2001},
       {EDIT_EMPTY_OK, TEXT("12.34"), EDIT_READ_VALID, 123},
+      {0, TEXT("12."), EDIT_READ_VALID, 120},
       {0, TEXT("1.2.3"), EDIT_READ_INVALID, 2001},
       {0, TEXT("abc"), EDIT_READ_INVALID, 2001},
       {EDIT_SIGNED, TEXT("-0.5"), EDIT_READ_VALID, -5},
@@ -63,7 +67,7 @@ TEST_F(NumberEdits, TypedNumbersInTheirFixedPointForms) {
       // A number may begin with its decimal mark; the mark alone is none.
       {0, TEXT(".1"), EDIT_READ_VALID, 1},
       {EDIT_SIGNED, TEXT("-.5"), EDIT_READ_VALID, -5},
-      {0, TEXT(".15"), EDIT_READ_VALID, 2},
+      {0, TEXT(".15"), EDIT_READ_INVALID, 2001},
       {0, TEXT("."), EDIT_READ_INVALID, 2001},
   };
   static std::vector<NumberEditInfo> infos;
@@ -105,7 +109,8 @@ TEST_F(NumberEdits, TypedNumbersInTheirFixedPointForms) {
 // What a refused number's message names, by the field's kind: a sign in a
 // field that takes none (a minus only before a zero: before another number
 // it is below the range), full-width digits, whole millimetres or inches
-// written in groups of three. Null: the range alone names the cause.
+// written in groups of three, more decimals than a length's field takes.
+// Null: the range alone names the cause.
 TEST_F(NumberEdits, ARefusedNumberNamesTheCauseOfItsForm) {
   AddItems();
   OpenPage({{nullptr, kEditClass, kEdit, ES_AUTOHSCROLL}},
@@ -114,6 +119,12 @@ TEST_F(NumberEdits, ARefusedNumberNamesTheCauseOfItsForm) {
   const NumberEditInfo length{EDIT_NUMERIC | EDIT_NO_SIGN | EDIT_FIXED_POINT, 6, nullptr, &kOneDecimal, 0, nullptr};
   const NumberEditInfo count{EDIT_NUMERIC, 5, nullptr, &kWholeFormat, 0, nullptr};
   const NumberEditInfo level{EDIT_NUMERIC | EDIT_SIGNED, 5, nullptr, &kWholeFormat, 0, nullptr};
+  const NumberFormat kTwoDecimals{2, 0};
+  const NumberEditInfo hundredths{
+      EDIT_NUMERIC | EDIT_NO_SIGN | EDIT_FIXED_POINT, 6, nullptr, &kTwoDecimals, 0, nullptr};
+  const NumberEditInfo cut{
+      EDIT_NUMERIC | EDIT_NO_SIGN | EDIT_FIXED_POINT | EDIT_EMPTY_OK, 6, nullptr, &kOneDecimal, 0, nullptr};
+  const std::u16string oneDecimal = u"F must be within 1 - 9, written with at most one decimal.";
   const std::u16string sign = u"F must be within 1 - 9, written without a sign.";
   const std::u16string grouped = u"F must be within 1 - 9, written without \",\" between its digits.";
   const struct {
@@ -152,6 +163,17 @@ TEST_F(NumberEdits, ARefusedNumberNamesTheCauseOfItsForm) {
       {&length, TEXT("1.000,5"), u""},
       {&length, TEXT(",000.5"), u""},
       {&length, TEXT("1x000.5"), u""},
+      // A length takes the decimals its field shows, zeros after them no
+      // more than other digits; a field that cuts them takes any.
+      {&length, TEXT("5.25"), oneDecimal},
+      {&length, TEXT("5.50"), oneDecimal},
+      {&length, TEXT(".25"), oneDecimal},
+      {&length, TEXT("12.25"), oneDecimal},  // beyond the range as well: the decimals are named
+      {&length, TEXT("5.5"), u""},
+      {&length, TEXT("5."), u""},
+      {&hundredths, TEXT("5.255"), u"F must be within 1 - 9, written with at most two decimals."},
+      {&hundredths, TEXT("5.25"), u""},
+      {&cut, TEXT("5.25"), u""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.typed, c.typed + lstrlenW(c.typed)));
@@ -160,6 +182,18 @@ TEST_F(NumberEdits, ARefusedNumberNamesTheCauseOfItsForm) {
     if (text) GlobalFree(text);
   }
   EXPECT_EQ(nullptr, ctl_FormatNumberCause(page, nullptr, kMargin, TEXT("+3"), TEXT("F"), TEXT("1 - 9")));
+  // A length shown in whole millimetres (a gutter) takes no decimals, though
+  // only zeros follow the mark; the mark alone after its digits is none.
+  constexpr uint16_t kGutter = 324;
+  const NumberEditInfo wholeMm{
+      EDIT_NUMERIC | EDIT_NO_SIGN | EDIT_FIXED_POINT | EDIT_LENGTH, 5, nullptr, &kOneDecimal, 0, nullptr};
+  for (const WCHAR* typed : {TEXT("2.5"), TEXT("7.0"), TEXT(".5"), TEXT("7.")}) {
+    SCOPED_TRACE(std::string(typed, typed + lstrlenW(typed)));
+    WCHAR* text = ctl_FormatNumberCause(page, &wholeMm, kGutter, typed, TEXT("F"), TEXT("1 - 9"));
+    EXPECT_EQ(text ? std::u16string(text) : std::u16string(),
+              lstrcmpW(typed, TEXT("7.")) ? u"F must be within 1 - 9, written without decimals." : u"");
+    if (text) GlobalFree(text);
+  }
 }
 
 int32_t g_handed = -1;

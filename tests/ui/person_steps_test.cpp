@@ -394,12 +394,13 @@ TEST_F(PersonSteps, ALengthBelowOrBeyondItsRangeIsRefusedByName) {
 
 // A number is read whole, as typed: a field is never cut to its width
 // ("-100" in a field of three characters, "1000" copies), nor wrapped into
-// its range through the low 16 bits of its stored form (65540 was 4 mm); more
-// decimals than a length's field shows are rounded to them, as the field
-// then shows, while a count refuses a fraction as no whole number (2.5
-// copies were 3); a comma where the decimal mark is a point is named as
-// such, not refused with a range the number lies inside.
-TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
+// its range through the low 16 bits of its stored form (65540 was 4 mm); a
+// length typed with more decimals than its field shows is refused naming
+// the decimals it takes (148.55 became 148.6, 2.5 mm of gutter 3), as a
+// count refuses a fraction as no whole number (2.5 copies were 3); a comma
+// where the decimal mark is a point is named as such, not refused with a
+// range the number lies inside.
+TEST_F(PersonSteps, ANumberIsTakenAsTypedOrRefusedByName) {
   const std::vector<winsys::sim::UiStep> colour{ToTab(2), ui::Click(1087)};
   const std::vector<winsys::sim::UiStep> basic{};
   const std::vector<winsys::sim::UiStep> delayed{ui::Select(1699, u"Delayed Print"), ui::Click(3833)};
@@ -412,6 +413,7 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
   const std::vector<winsys::sim::UiStep> marginInches{ToTab(1), ui::Click(1354), ToTab(2), ui::Click(1658),
                                                       ui::Click(1690)};
   const std::u16string width = u"Custom Width must be within 90.0 - 297.0 mm";
+  const std::u16string oneDecimal = u", written with at most one decimal.";
   const std::u16string leftInches = u"Left Margin must be within 0.00 - 1.97 in";
   const std::u16string brightness = u"Brightness must be a whole number within -100 - 100.";
   struct Case {
@@ -429,20 +431,24 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
       {&shift, 2, 0, 1204, u"65540", u"Front Shift must be within 0 - 30 mm.", u"0"},
       {&shiftInches, 2, 0, 1204, u"6554.0", u"Front Shift must be within 0.0 - 1.2 in.", u"0.0"},
       {&gutter, 2, 1, 1509, u"65540", u"Gutter Width must be within 0 - 30 mm.", u"10"},
-      {&gutter, 2, 1, 1509, u"12.5", u"", u"13"},
-      {&gutterInches, 2, 1, 1509, u"0.55", u"", u"0.6"},
-      {&shiftInches, 2, 0, 1204, u"0.25", u"", u"0.3"},
-      {&custom, 3, 0, 3791, u"148.55", u"", u"148.6"},
+      // More decimals than a length's field shows, in either unit, inside
+      // its range or past an end, zeros too: refused, never rounded.
+      {&gutter, 2, 1, 1509, u"12.5", u"Gutter Width must be within 0 - 30 mm, written without decimals.", u"10"},
+      {&gutter, 2, 1, 1509, u".5", u"Gutter Width must be within 0 - 30 mm, written without decimals.", u"10"},
+      {&gutter, 2, 1, 1509, u"7.0", u"Gutter Width must be within 0 - 30 mm, written without decimals.", u"10"},
+      {&gutter, 2, 1, 1509, u"7.", u"", u"7"},
+      {&gutterInches, 2, 1, 1509, u"0.55", u"Gutter Width must be within 0.0 - 1.2 in" + oneDecimal, u"0.4"},
+      {&shiftInches, 2, 0, 1204, u"0.25", u"Front Shift must be within 0.0 - 1.2 in" + oneDecimal, u"0.0"},
+      {&custom, 3, 0, 3791, u"148.55", width + oneDecimal, u"210.0"},
+      {&custom, 3, 0, 3791, u"148.5", u"", u"148.5"},
       {&marginInches, 2, 0, 1666, u"0.5", u"", u"0.50"},  // fewer decimals than shown
-      // Past an end of the range by less than the field's last decimal: no
-      // rounding brings it onto the end without a word. Rounded onto the
-      // end from inside, or only zeros dropped, it is taken.
-      {&margin, 2, 0, 1681, u"50.01", u"Right Margin must be within 0.0 - 50.0 mm.", u"4.2"},
-      {&margin, 2, 0, 1681, u"49.96", u"", u"50.0"},
-      {&gutterInches, 2, 1, 1509, u"1.21", u"Gutter Width must be within 0.0 - 1.2 in.", u"0.4"},
-      {&custom, 3, 0, 3791, u"297.04", width + u".", u"210.0"},
-      {&custom, 3, 0, 3791, u"89.96", width + u".", u"210.0"},
-      {&custom, 3, 0, 3791, u"297.00", u"", u"297.0"},
+      {&marginInches, 2, 0, 1666, u"0.505", leftInches + u", written with at most two decimals.", u"0.17"},
+      {&margin, 2, 0, 1681, u"50.01", u"Right Margin must be within 0.0 - 50.0 mm" + oneDecimal, u"4.2"},
+      {&margin, 2, 0, 1681, u"49.96", u"Right Margin must be within 0.0 - 50.0 mm" + oneDecimal, u"4.2"},
+      {&gutterInches, 2, 1, 1509, u"1.21", u"Gutter Width must be within 0.0 - 1.2 in" + oneDecimal, u"0.4"},
+      {&custom, 3, 0, 3791, u"297.04", width + oneDecimal, u"210.0"},
+      {&custom, 3, 0, 3791, u"89.96", width + oneDecimal, u"210.0"},
+      {&custom, 3, 0, 3791, u"297.00", width + oneDecimal, u"210.0"},
       {&custom, 3, 0, 3791, u"148,5", width + u", written with \".\" before its decimals.", u"210.0"},
       {&custom, 3, 0, 3791, u"14,8,5", width + u".", u"210.0"},  // two marks: no number in either form
       // The margins' own check names the mark too (1,97 became 0.17 without a word).
@@ -458,8 +464,7 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
       // A count names the cause of what it refuses: a fraction with either
       // mark, begun with its mark or not, a thousands separator, full-width
       // digits. A whole number written with zero decimals is that number; a
-      // length in whole millimetres, which rounds (12.5 above), names the
-      // comma as the other mark.
+      // length in whole millimetres names the comma as the other mark.
       {&colour, 2, 0, 1094, u".4", brightness, u"0"},
       {&colour, 2, 0, 1094, u"-.4", brightness, u"0"},
       {&colour, 2, 0, 1094, u".5", brightness, u"0"},
@@ -550,15 +555,18 @@ TEST_F(PersonSteps, AMarginTypedIsTakenOrRefusedBeforeAnotherSidesArrowSteps) {
   }
 }
 
-// A width typed with more decimals than the field shows is stored as shown.
-TEST_F(PersonSteps, AWidthWithMoreDecimalsIsStoredAsTheFieldShowsIt) {
+// A width typed with more decimals than the field shows never reaches the
+// settings: refused, the width kept is stored (148.55 was stored as 148.6).
+TEST_F(PersonSteps, AWidthWithMoreDecimalsIsRefusedAndNotStored) {
+  winsys::sim::ScriptMessageBoxes({IDOK});
   std::vector<BYTE> out;
   ASSERT_EQ(Run({ui::Click(3855), ui::Click(1816), ui::Type(3791, u"148.55"), ui::Tab(), ui::Click(1092),
                  ui::Click(1092), ui::Ok()},
                 &out),
             IDOK);
-  EXPECT_TRUE(Told().empty());
-  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 1486}});
+  const std::u16string told = u"Custom Width must be within 90.0 - 297.0 mm, written with at most one decimal.";
+  EXPECT_EQ(Told(), std::vector<std::u16string>{told});
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 2100}});
 }
 
 // A length typed in inches is shown in millimetres rounded, not cut (0.1 in

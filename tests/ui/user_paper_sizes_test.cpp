@@ -30,11 +30,13 @@ TEST(UserPaperSizesText, LengthsParseInTheirUnitAndRefuseWhatDoesNotFit) {
     int unit;
     int expected;
   } cases[] = {
-      {u"8.5", CPSZ_INCH, 850},   {u"8.50", CPSZ_INCH, 850},  {u"8.505", CPSZ_INCH, 851},
+      {u"8.5", CPSZ_INCH, 850},   {u"8.50", CPSZ_INCH, 850},  {u"8.505", CPSZ_INCH, -1},
       {u"8.", CPSZ_INCH, 800},    {u"210", CPSZ_MM, 2100},    {u"210.5", CPSZ_MM, 2105},
-      {u"210.55", CPSZ_MM, 2106},   {u".5", CPSZ_MM, 5},        {u".5", CPSZ_INCH, 50},
+      {u".5", CPSZ_MM, 5},        {u".5", CPSZ_INCH, 50},
       {u"21a", CPSZ_MM, -1},      {u"2a.1", CPSZ_MM, -1},     {u"21.a", CPSZ_MM, -1},
-      {u"210.549", CPSZ_MM, 2105}, {u"1199.95", CPSZ_MM, 12000}, {u"8.5a", CPSZ_INCH, -1}, {u"210.5x", CPSZ_MM, -1},
+      {u"8.5a", CPSZ_INCH, -1},   {u"210.5x", CPSZ_MM, -1},
+      // More decimals than the unit shows are refused, zeros too, never rounded.
+      {u"210.55", CPSZ_MM, -1},   {u"210.50", CPSZ_MM, -1},   {u"1199.95", CPSZ_MM, -1}, {u"8.500", CPSZ_INCH, -1},
       {u"", CPSZ_MM, 0},          {u"-1", CPSZ_MM, -1},       {u"1.2.3", CPSZ_MM, -1},
       // A whole part beyond 32 bits is refused, not wrapped into the limits.
       {u"18446744073709552210", CPSZ_MM, -1}, {u"429496729", CPSZ_MM, -1}, {u"214748364", CPSZ_MM, 2147483640},
@@ -42,17 +44,6 @@ TEST(UserPaperSizesText, LengthsParseInTheirUnitAndRefuseWhatDoesNotFit) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(cpsz_ParseLengthWith(c.text, c.unit, '.'), c.expected) << Narrow(c.text);
-  // Whether the text was more or less than the value its rounding answers.
-  const struct {
-    const char16_t* text;
-    int unit;
-    int past;
-  } pasts[] = {{u"8.505", CPSZ_INCH, -1}, {u"210.549", CPSZ_MM, 1}, {u"210.50", CPSZ_MM, 0}, {u"8.5", CPSZ_INCH, 0}};
-  for (const auto& c : pasts) {
-    int past = 7;
-    cpsz_ParseLengthWith(c.text, c.unit, '.', &past);
-    EXPECT_EQ(past, c.past) << Narrow(c.text);
-  }
   EXPECT_EQ(cpsz_ParseLengthWith(u"8,5", CPSZ_INCH, ','), 850) << "the pages' separator";
   EXPECT_EQ(cpsz_ParseLengthWith(u"8.5", CPSZ_INCH, ','), -1);
 }
@@ -627,6 +618,7 @@ TEST_F(UserSizesDialogTest, AnInvalidOrCrossedSizeWarnsAndIsNotTaken) {
     const char16_t* length;
     const char16_t* warning;  // a part of the message's text
     const char16_t* shownWidth;
+    int unit = kMm;  // the unit typed in, chosen first
   } cases[] = {
       {u"21a", u"297", u"must be within", u"210.0"},
       {u"80", u"297", u"must be within", u"210.0"},
@@ -641,21 +633,26 @@ TEST_F(UserSizesDialogTest, AnInvalidOrCrossedSizeWarnsAndIsNotTaken) {
       {u"210", u"1,000.5", u"Length must be within 148.0 - 1200.0 mm, written without \",\" between its digits.",
        u"210.0"},
       {u"250.1", u"250", u"width must not be more than the length", u"210.0"},
-      // Past an end by less than the field's decimal: refused with the
-      // range, not taken as the end; rounded onto it from inside, taken.
-      {u"89.95", u"297", u"Width must be within 90.0 - 297.0 mm.", u"210.0"},
-      {u"297.01", u"297", u"Width must be within 90.0 - 297.0 mm.", u"210.0"},
-      {u"296.96", u"297", nullptr, u"297.0"},
+      // More decimals than the field shows are refused by name, range and
+      // decimals, inside the range or past an end, never rounded.
+      {u"200.55", u"297", u"Width must be within 90.0 - 297.0 mm, written with at most one decimal.", u"210.0"},
+      {u"89.95", u"297", u"Width must be within 90.0 - 297.0 mm, written with at most one decimal.", u"210.0"},
+      {u"297.01", u"297", u"Width must be within 90.0 - 297.0 mm, written with at most one decimal.", u"210.0"},
+      {u"200.50", u"297", u"Width must be within 90.0 - 297.0 mm, written with at most one decimal.", u"210.0"},
+      {u"200.5", u"297", nullptr, u"200.5"},
+      {u"8.505", u"12", u"Width must be within 3.54 - 11.69 in, written with at most two decimals.", u"8.27", kInch},
+      {u"8.5", u"12", nullptr, u"8.50", kInch},
       {u"297", u"297", nullptr, u"297.0"},
       // Each end itself is taken; a length past its own range is refused.
       {u"90", u"297", nullptr, u"90.0"},
       {u"210", u"9999", u"Length must be within", u"210.0"},
   };
   for (const Case& c : cases) {
-    std::vector<winsys::sim::UiStep> steps = {ui::Type(kLength, c.length), ui::Type(kWidth, c.width)};
+    std::vector<winsys::sim::UiStep> steps = {ui::Click(c.unit), ui::Type(kLength, c.length),
+                                              ui::Type(kWidth, c.width)};
     const size_t boxes = winsys::sim::MessageBoxLog().size();
     if (c.warning) winsys::sim::ScriptMessageBoxes({IDOK});
-    steps.push_back(ui::Click(kMm));
+    steps.push_back(ui::Click(c.unit));
     steps.push_back(ui::Check([&](HWND dialog) { EXPECT_EQ(Text(dialog, kWidth), std::u16string(c.shownWidth)); }));
     steps.push_back(ui::Click(kCancel));
     ScriptUi(steps);

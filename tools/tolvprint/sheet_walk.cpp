@@ -2942,6 +2942,14 @@ std::string TypedFault(const std::u16string& typed, const std::u16string& shown,
     return "was refused without a word on its " + std::string(cause == u"sign" ? "sign" : "full-width digits") +
            ": " + Quoted(messages.front());
   if (messages.empty()) {
+    // A length takes the decimals its field shows and no more: one typed
+    // with more is refused, never shown rounded nor with its surplus zeros
+    // dropped. A count reads "7.00" as 7, but never rounds a fraction.
+    double shownValue = 0;
+    int shownDecimals = 0;
+    if (ranged && typedDecimals > rangeDecimals && ReadNumber(shown, &shownValue, &shownDecimals) &&
+        (!LabelUnit(label).empty() || shownValue != value))
+      return "has more decimals than the field shows, and was taken as " + Quoted(shown) + " without a word";
     // A number in the form a field takes ("+5" where it takes a sign) is
     // kept as that number.
     if (otherForm && cause.empty() && Keeps(plain, shown, std::u16string::npos)) return "";
@@ -2995,16 +3003,14 @@ std::string UnitSwitch(const std::u16string& before, const std::string& from, do
   double v0 = 0, v1 = 0;
   int d0 = 0, d1 = 0;
   if (from == to || !ReadNumber(before, &v0, &d0) || !ReadNumber(after, &v1, &d1)) return "";
-  // Typing with more decimals than the field shows ("5.825" in a field of
-  // two) is taken rounded to them first.
+  // A length typed with more decimals than the field shows ("5.825" in a
+  // field of two) is refused, not converted: the switch shows what the
+  // field took, never what it rounded.
   double fromLow = 0, fromHigh = 0;
   int fromDecimals = 0;
   const bool fromRanged = LabelRange(fromLabel, &fromLow, &fromHigh, &fromDecimals);
-  if (fromRanged && d0 > fromDecimals && std::isnan(exact)) {
-    const double scale = std::pow(10.0, fromDecimals);
-    v0 = std::floor(v0 * scale + 0.5 + 1e-7) / scale;
-    d0 = fromDecimals;
-  }
+  if (fromRanged && d0 > fromDecimals)
+    return "converted though it has more decimals than the field shows, without a word";
   // What was shown stands for a value within half its last digit; a value
   // typed exactly is that value.
   const double source = std::isnan(exact) ? v0 : exact, slack = std::isnan(exact) ? 0.5 * std::pow(10.0, -d0) : 0;

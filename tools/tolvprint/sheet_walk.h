@@ -93,7 +93,8 @@ namespace walk_check {
 // field's own form, or refused by a message naming the field (`messages`,
 // the field's own) with `before`, its last good value, shown again; never
 // cut, never taken outside the range its label names, never refused with a
-// range it lies in.
+// range it lies in; a length with more decimals than its label's range shows
+// is refused, never taken rounded (nor a count's fraction).
 std::string TypedFault(const std::u16string& typed, const std::u16string& shown, const std::u16string& before,
                        const std::u16string& label, const std::vector<std::u16string>& messages);
 // Whether a message names the field labelled `label`: the first word of the
@@ -106,7 +107,8 @@ bool NamesField(const std::u16string& label, const std::u16string& text);
 // the field now labelled `label`: converted and rounded to the digits it
 // shows, or the end of the range its label names when it lies beyond; a
 // length at an end of the range its old label (`fromLabel`) names stands
-// for that end of the new range.
+// for that end of the new range. A length typed with more decimals than
+// its old label shows is refused before the switch, never converted.
 std::string UnitSwitch(const std::u16string& before, const std::string& from, double exact,
                        const std::u16string& after, const std::string& to, const std::u16string& label = u"",
                        const std::u16string& fromLabel = u"");

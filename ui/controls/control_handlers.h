@@ -56,14 +56,16 @@ int ctl_ReadNumberEdit(MessageContext* context, const ControlRecord* record, int
 int ctl_ShowNumberEdit(MessageContext* context, const ControlRecord* record, const NumberEditInfo* info);
 // The message of a typed number refused for its form rather than its value
 // (full-width digits, a sign the field takes none of, grouped digits, a
-// fraction in a count, the other decimal mark, blanks), with the setting's
+// fraction in a count, more decimals than a length's field takes, the other
+// decimal mark, blanks), with the setting's
 // caption and its range as the page shows it: a new GlobalAlloc text, or null
 // when the form names no cause (the range alone then does).
 WCHAR* ctl_FormatNumberCause(HWND window, const NumberEditInfo* info, uint16_t functionId, const WCHAR* typed,
                              const WCHAR* caption, const WCHAR* range);
 // The same for a length typed into a field of a dialog of its own, which
-// takes no sign and writes its decimals after `decimalMark`.
-WCHAR* ctl_FormatLengthCause(const WCHAR* typed, WCHAR decimalMark, const WCHAR* caption, const WCHAR* range);
+// takes no sign and at most `decimals` decimals (0 to 2) after `decimalMark`.
+WCHAR* ctl_FormatLengthCause(const WCHAR* typed, WCHAR decimalMark, int decimals, const WCHAR* caption,
+                             const WCHAR* range);
 // The message of a text whose length lies outside min..max: message `id`
 // (425, 445, 447, 737, 738, 743 formatted with the setting's caption and the
 // range, any other shown as it stands, the unformatted string when formatting

@@ -38,6 +38,9 @@ constexpr UINT kWholeText = 7641;       // "%1s must be a whole number within %2
 constexpr UINT kWideDigitsText = 7642;  // "%1s must be within %2s, written with the single-byte digits 0 to 9."
 constexpr UINT kSignText = 7645;        // "%1s must be within %2s, written without a sign."
 constexpr UINT kWideFormsText = 7646;   // "%1s must be within %2s, written with single-byte characters only."
+constexpr UINT kNoDecimalsText = 7647;   // "%1s must be within %2s, written without decimals."
+constexpr UINT kOneDecimalText = 7648;   // "%1s must be within %2s, written with at most one decimal."
+constexpr UINT kTwoDecimalsText = 7649;  // "%1s must be within %2s, written with at most two decimals."
 
 // A running full validation of a live-commit length edit.
 bool g_liveValidation = false;
@@ -77,58 +80,47 @@ WCHAR DecimalMark() {
 
 bool IsDigit(WCHAR c) { return c >= '0' && c <= '9'; }
 
-// A number typed with more decimals than its field shows is taken as the
-// field would show it: rounded half away from zero to the field's decimals
-// ("148.55" in a field of tenths is 148.6, "12.5" in one of whole
-// millimetres 13). A text of another form is left for the checks to refuse.
-// Answers where the number shown lies from the one typed: -1 below it, 1
-// above it, 0 the same.
-int RoundToShownDecimals(std::basic_string<WCHAR>* text, int decimals, WCHAR mark) {
-  // Either sign stands in front ("+.5" is the fraction ".5" is); a field
-  // that takes none refuses it elsewhere.
-  const bool negative = !text->empty() && (*text)[0] == '-';
-  const size_t sign = negative || (!text->empty() && (*text)[0] == '+') ? 1 : 0;
+// A count's text as the whole number it names: zeros after the decimal mark
+// are no fraction ("7.00" is 7, "0." as a Print Minute 0, ".0" 0). False when
+// a digit other than 0 follows the mark: "2.5" copies are not 3 copies, and
+// no count rounds a fraction into a whole number. A text of another form is
+// left as it is, for the checks to refuse.
+bool AsWholeNumber(std::basic_string<WCHAR>* text, WCHAR mark) {
+  const size_t sign = !text->empty() && ((*text)[0] == '-' || (*text)[0] == '+') ? 1 : 0;
   const size_t at = text->find(mark, sign);
-  if (at == std::basic_string<WCHAR>::npos || text->find(mark, at + 1) != std::basic_string<WCHAR>::npos) return 0;
+  if (at == std::basic_string<WCHAR>::npos || text->find(mark, at + 1) != std::basic_string<WCHAR>::npos) return true;
   for (size_t i = sign; i < text->size(); ++i)
-    if (i != at && !IsDigit((*text)[i])) return 0;
-  // A whole number typed with its decimal mark ("0." in a field of whole
-  // minutes) is that number, as a field with decimals reads "12." as 12.
-  if (decimals == 0 && at + 1 == text->size() && at > sign) {
-    text->pop_back();
-    return 0;
+    if (i != at && !IsDigit((*text)[i])) return true;
+  // The mark alone, or after a sign alone, is no number: left to be refused.
+  if (text->size() == sign + 1) return true;
+  if (text->find_first_not_of(WCHAR('0'), at + 1) != std::basic_string<WCHAR>::npos) return false;
+  text->resize(at);
+  // A number begun with its mark has no whole digits: ".0" is 0, not an
+  // empty text that no number is.
+  if (text->size() == sign) text->push_back(WCHAR('0'));
+  return true;
+}
+
+// The digits a number in its plain form (an optional sign, digits and one
+// decimal mark) has after its mark: 0 without one, -1 for a text of another form.
+int FractionDigits(const WCHAR* text, WCHAR mark) {
+  if (!text) return -1;
+  const WCHAR* c = text + (text[0] == '-' || text[0] == '+' ? 1 : 0);
+  const WCHAR* at = nullptr;
+  bool digit = false;
+  for (; *c; ++c) {
+    if (*c == mark && !at) at = c;
+    else if (IsDigit(*c)) digit = true;
+    else return -1;
   }
-  if (text->size() - at - 1 <= static_cast<size_t>(decimals)) return 0;
-  // Only zeros dropped ("12.50" in a field of tenths): the number typed.
-  const bool exact =
-      text->find_first_not_of(WCHAR('0'), at + 1 + static_cast<size_t>(decimals)) == std::basic_string<WCHAR>::npos;
-  std::basic_string<WCHAR> digits = text->substr(sign, at - sign) + text->substr(at + 1, static_cast<size_t>(decimals));
-  // A number begun with its mark has no whole digits: ".4" rounds to 0, not
-  // to an empty text that no number is.
-  if (digits.size() <= static_cast<size_t>(decimals))
-    digits.insert(digits.begin(), static_cast<size_t>(decimals) + 1 - digits.size(), WCHAR('0'));
-  const bool away = (*text)[at + 1 + static_cast<size_t>(decimals)] >= '5';
-  bool up = away;
-  for (size_t i = digits.size(); up && i-- > 0;) {
-    if (digits[i] != '9') {
-      ++digits[i];
-      up = false;
-      break;
-    }
-    digits[i] = '0';
-  }
-  if (up) digits.insert(digits.begin(), WCHAR('1'));
-  std::basic_string<WCHAR> rounded = text->substr(0, sign) + digits.substr(0, digits.size() - static_cast<size_t>(decimals));
-  if (decimals > 0) rounded += mark + digits.substr(digits.size() - static_cast<size_t>(decimals));
-  *text = rounded;
-  if (exact) return 0;
-  return (away ? 1 : -1) * (negative ? -1 : 1);
+  if (!digit) return -1;
+  return at ? lstrlenW(at + 1) : 0;
 }
 
 // A count (a whole number that is no length) has no decimals in any unit:
 // a fraction typed there is refused as no whole number, never rounded into
-// one ("2.5" copies are not 3 copies). A length is rounded to the decimals
-// its field shows in the page's unit.
+// one. A length takes the decimals its field shows in the page's unit, and
+// no more.
 bool IsCount(HWND window, const NumberEditInfo* info, uint16_t functionId) {
   return !IsText(info) && !(info->flags & EDIT_LENGTH) && DecimalsOf(window, info, functionId) == 0;
 }
@@ -137,7 +129,7 @@ bool IsCount(HWND window, const NumberEditInfo* info, uint16_t functionId) {
 // count refuses.
 bool HasFraction(const WCHAR* text, WCHAR mark) {
   std::basic_string<WCHAR> number(text);
-  return RoundToShownDecimals(&number, 0, mark) != 0;
+  return !AsWholeNumber(&number, mark);
 }
 
 bool IsSign(WCHAR c) { return c == '-' || c == '+'; }
@@ -287,22 +279,6 @@ bool StoredNumber(MessageContext* context, const ControlRecord* record, int32_t*
   *value = ctl::CellNumber(item->cell, item->type);
   *type = item->type;
   return true;
-}
-
-// Whether a number shown rounded (`rounded` -1: below the one typed, 1:
-// above it) stands for one past its range: the shown number on the range's
-// end in display form, the typed one beyond it. Ranges of numbers only.
-bool PastTheEnd(MessageContext* context, const ControlRecord* record, const NumberEditInfo* info, uint16_t functionId,
-                int32_t shown, int rounded) {
-  const OptionList* list = opt_GetCurrentList(context->window, record);
-  if (record->type != CTL_COMBO && (!list || list->kind != OPT_KIND_RANGE)) return false;
-  int32_t min = 0, max = 0, stored = 0, low = 0, high = 0;
-  uint16_t type = 0;
-  if (!StoredNumber(context, record, &stored, &type) || !dlg_GetItemRange(context, record, &min, &max)) return false;
-  if (!ctl_ToDisplay(context->window, functionId, type, ConvertFlag(info), min, &low, info) ||
-      !ctl_ToDisplay(context->window, functionId, type, ConvertFlag(info), max, &high, info))
-    return false;
-  return (rounded < 0 && shown >= high) || (rounded > 0 && shown <= low);
 }
 
 // The range message of a text edit whose length is out of range, shown once.
@@ -601,10 +577,16 @@ int ctl_ShowLengthMessage(HWND window, int32_t id, const WCHAR* caption, int32_t
 
 namespace {
 
+// The message of a length written with more decimals than its field takes.
+UINT DecimalsText(int decimals) {
+  return decimals == 0 ? kNoDecimalsText : decimals == 1 ? kOneDecimalText : kTwoDecimalsText;
+}
+
 // The first cause a person can mend is named: the digits' form, a sign the
 // field takes none of, a thousands separator, a decimal mark where none
-// belongs, the other mark, blanks.
-WCHAR* FormatCause(const WCHAR* typed, WCHAR decimalMark, bool whole, bool count, bool takesSign,
+// belongs, more decimals than a length's field takes (`decimals`, -1 for a
+// field that takes any), the other mark, blanks.
+WCHAR* FormatCause(const WCHAR* typed, WCHAR decimalMark, bool whole, bool count, bool takesSign, int decimals,
                    const WCHAR* caption, const WCHAR* range) {
   if (!typed || !range) return nullptr;
   if (!caption) caption = TEXT("");
@@ -619,6 +601,8 @@ WCHAR* FormatCause(const WCHAR* typed, WCHAR decimalMark, bool whole, bool count
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kGroupedText, caption, range, separator);
   else if (count && (uiu_NumberWithOtherMark(typed, mark[0]) || HasFraction(typed, mark[0])))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kWholeText, caption, range);
+  else if (!count && decimals >= 0 && decimals <= 2 && FractionDigits(typed, mark[0]) > decimals)
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, DecimalsText(decimals), caption, range);
   else if (uiu_NumberWithOtherMark(typed, mark[0]))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kDecimalMarkText, caption, range, mark);
   else if (uiu_NumberWithBlanks(typed, mark[0]))
@@ -631,12 +615,16 @@ WCHAR* FormatCause(const WCHAR* typed, WCHAR decimalMark, bool whole, bool count
 WCHAR* ctl_FormatNumberCause(HWND window, const NumberEditInfo* info, uint16_t functionId, const WCHAR* typed,
                              const WCHAR* caption, const WCHAR* range) {
   if (!info) return nullptr;
-  return FormatCause(typed, DecimalMark(), DecimalsOf(window, info, functionId) == 0,
-                     IsCount(window, info, functionId), (info->flags & EDIT_SIGNED) != 0, caption, range);
+  const int decimals = DecimalsOf(window, info, functionId);
+  // A field that cuts surplus decimals takes them.
+  const int most = (info->flags & EDIT_EMPTY_OK) ? -1 : decimals;
+  return FormatCause(typed, DecimalMark(), decimals == 0, IsCount(window, info, functionId),
+                     (info->flags & EDIT_SIGNED) != 0, most, caption, range);
 }
 
-WCHAR* ctl_FormatLengthCause(const WCHAR* typed, WCHAR decimalMark, const WCHAR* caption, const WCHAR* range) {
-  return FormatCause(typed, decimalMark, false, false, false, caption, range);
+WCHAR* ctl_FormatLengthCause(const WCHAR* typed, WCHAR decimalMark, int decimals, const WCHAR* caption,
+                             const WCHAR* range) {
+  return FormatCause(typed, decimalMark, false, false, false, decimals, caption, range);
 }
 
 const NumberEditInfo* ctl_GetEditInfo(const ControlRecord* record) {
@@ -718,10 +706,15 @@ int ctl_ReadNumberEdit(MessageContext* context, const ControlRecord* record, int
   // not one rounded from its decimals: refused, and named so.
   WCHAR separator = 0;
   const bool grouped = !IsText(info) && decimals == 0 && GroupedNumber(typed.get(), &separator);
-  int rounded = 0;
-  if (!IsText(info) && !(info->flags & EDIT_HALF_STEPS) && !grouped) {
+  // A count reads zeros after its mark as the whole number they end
+  // ("7.00"); any other fraction is no whole number. A length is read with
+  // the decimals its field shows and no more: more are refused (a field of
+  // tenths does not take "148.55" as 148.6, nor "210.50"), or cut where the
+  // field says so.
+  bool fraction = false;
+  if (!grouped && IsCount(context->window, info, functionId)) {
     std::basic_string<WCHAR> number(typed.get(), static_cast<size_t>(length));
-    rounded = RoundToShownDecimals(&number, decimals, DecimalMark());
+    fraction = !AsWholeNumber(&number, DecimalMark());
     typed.reset(new (std::nothrow) WCHAR[number.size() + 1]);
     if (!typed) return EDIT_READ_FAILED;
     std::memcpy(typed.get(), number.c_str(), (number.size() + 1) * sizeof(WCHAR));
@@ -744,11 +737,7 @@ int ctl_ReadNumberEdit(MessageContext* context, const ControlRecord* record, int
       valid = (info->flags & EDIT_FIXED_POINT) ? ParseFixedPoint(narrow, decimals, info->flags, value) != 0
                                                : uiu_ParseDecimal(narrow, value) != 0;
     if (narrow) GlobalFree(narrow);
-    // A number past an end of the range is refused even where rounding
-    // to the field's decimals brings it onto that end ("50.01" in a field
-    // of 0.0 - 50.0): the end shown would be taken without a word.
-    if (valid && rounded != 0 && PastTheEnd(context, record, info, functionId, *value, rounded)) valid = false;
-    if (valid && rounded != 0 && IsCount(context->window, info, functionId)) valid = false;
+    if (fraction) valid = false;
     if (valid) return EDIT_READ_VALID;
     // An invalid number is one past the display maximum, which the rules refuse.
     int32_t min = 0, max = 0;

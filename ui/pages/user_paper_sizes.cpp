@@ -272,7 +272,7 @@ void WarnOutOfRange(HWND dialog, bool width, int min, int max, int unit) {
   WCHAR typed[kTypedChars + 1] = {}, range[64];
   GetDlgItemTextW(dialog, width ? IDC_WIDTH : IDC_LENGTH, typed, kTypedChars + 1);
   wsprintfW(range, TEXT("%s - %s"), low, high);
-  WCHAR* text = ctl_FormatLengthCause(typed, separator, name, range);
+  WCHAR* text = ctl_FormatLengthCause(typed, separator, unit == CPSZ_INCH ? 2 : 1, name, range);
   if (!text) uiu_FormatResourceString(nullptr, &text, 256, IDS_OUT_OF_RANGE, name, low, high);
   if (text) {
     uiu_ShowSheetMessage(dialog, MB_ICONWARNING, kNoResourceId, text);
@@ -318,18 +318,13 @@ int Commit(HWND dialog, PaperSlotEntry* first, const SheetState* state, int comp
   GetDlgItemTextW(dialog, width ? IDC_WIDTH : IDC_LENGTH, text, kTypedChars + 1);
   const int unit = first->unit;
   const Limits l = DisplayLimits(slot, unit, state);
-  int past = 0;
-  const int v = cpsz_ParseLength(text, unit, &past);
-  // A number past an end is refused though rounding brings it onto the end.
-  const auto beyond = [&](int low, int high) {
-    return v < low || v > high || (v == low && past < 0) || (v == high && past > 0);
-  };
+  const int v = cpsz_ParseLength(text, unit);
   if (width) {
-    if (v < 0 || beyond(l.minWidth, l.maxWidth)) return FIT_RANGE;
+    if (v < 0 || v < l.minWidth || v > l.maxWidth) return FIT_RANGE;
     const int otherSide = ToDisplay(slot->length, unit);
     if (otherSide >= l.minLength && otherSide <= l.maxLength && otherSide < v) return FIT_WIDTH_ABOVE_LENGTH;
   } else {
-    if (v < 0 || beyond(l.minLength, l.maxLength)) return FIT_RANGE;
+    if (v < 0 || v < l.minLength || v > l.maxLength) return FIT_RANGE;
     const int otherSide = ToDisplay(slot->width, unit);
     if (otherSide >= l.minWidth && otherSide <= l.maxWidth && otherSide > v) return FIT_LENGTH_BELOW_WIDTH;
   }
@@ -874,8 +869,7 @@ const HandlerOverride kOverrides[] = {{OnInitDialog, SLOT_INITDIALOG}, {OnComman
 
 }  // namespace
 
-int cpsz_ParseLengthWith(const WCHAR* text, int unit, WCHAR separator, int* past) {
-  if (past) *past = 0;
+int cpsz_ParseLengthWith(const WCHAR* text, int unit, WCHAR separator) {
   if (!text || !separator) return -1;
   const WCHAR* dot = nullptr;
   for (const WCHAR* p = text; *p; ++p)
@@ -883,24 +877,17 @@ int cpsz_ParseLengthWith(const WCHAR* text, int unit, WCHAR separator, int* past
       dot = p;
       break;
     }
+  // No more decimals than the field shows: "210.55" is no size of tenths of
+  // a millimetre, and is refused, never rounded to one.
   const int maxDigits = unit == CPSZ_INCH ? 2 : 1;
-  // More decimals than the field shows are rounded to those it shows, as
-  // the other length fields take them.
   int fraction[2] = {0, 0};
-  int roundUp = 0;
-  bool dropped = false;  // a digit other than 0 past those the field shows
   if (dot) {
     const WCHAR* f = dot + 1;
     for (int n = 0; f[n]; ++n) {
-      if (f[n] < '0' || f[n] > '9') return -1;
-      if (n < maxDigits)
-        fraction[n] = f[n] - '0';
-      else if (n == maxDigits)
-        roundUp = f[n] >= '5' ? 1 : 0;
-      if (n >= maxDigits && f[n] != '0') dropped = true;
+      if (n >= maxDigits || f[n] < '0' || f[n] > '9') return -1;
+      fraction[n] = f[n] - '0';
     }
   }
-  if (past) *past = roundUp ? -1 : dropped ? 1 : 0;
   const WCHAR* end = dot ? dot : text + lstrlenW(text);
   const int64_t scale = unit == CPSZ_INCH ? 100 : 10;
   int64_t whole = 0;
@@ -910,14 +897,11 @@ int cpsz_ParseLengthWith(const WCHAR* text, int unit, WCHAR separator, int* past
     // No whole part beyond 32 bits: a long text must not wrap into the limits.
     if (whole > 0x7FFFFFFF) return -1;
   }
-  const int64_t v =
-      (unit == CPSZ_INCH ? whole * scale + fraction[0] * 10 + fraction[1] : whole * scale + fraction[0]) + roundUp;
+  const int64_t v = unit == CPSZ_INCH ? whole * scale + fraction[0] * 10 + fraction[1] : whole * scale + fraction[0];
   return v > 0x7FFFFFFF ? -1 : static_cast<int>(v);
 }
 
-int cpsz_ParseLength(const WCHAR* text, int unit, int* past) {
-  return cpsz_ParseLengthWith(text, unit, Separator(), past);
-}
+int cpsz_ParseLength(const WCHAR* text, int unit) { return cpsz_ParseLengthWith(text, unit, Separator()); }
 
 void cpsz_FormatLengthWith(int value, int unit, WCHAR separator, WCHAR* out) {
   if (!out) return;

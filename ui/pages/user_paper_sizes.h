@@ -43,13 +43,11 @@ enum : int { CPSZ_MM = 0, CPSZ_INCH = 1 };
 
 // A typed length in display units (tenths of a millimetre or hundredths of an
 // inch), or -1: digits, then optionally the separator and at most one
-// (millimetres) or two (inches) digits. A value beyond 32 bits is refused.
-// More decimals are rounded to those the field shows; `past`, when given, is
-// set to 1 when the text was more than the value answered, -1 when less, 0
-// when exactly it.
-int cpsz_ParseLengthWith(const WCHAR* text, int unit, WCHAR separator, int* past = nullptr);
+// (millimetres) or two (inches) digits. A value beyond 32 bits, or one with
+// more decimals than that, is refused.
+int cpsz_ParseLengthWith(const WCHAR* text, int unit, WCHAR separator);
 // The same with the separator of the pages (resource string 9241).
-int cpsz_ParseLength(const WCHAR* text, int unit, int* past = nullptr);
+int cpsz_ParseLength(const WCHAR* text, int unit);
 // "210.0" or "8.27" of a display value into out (at least 24 characters).
 void cpsz_FormatLengthWith(int value, int unit, WCHAR separator, WCHAR* out);
 // A display limit of a stored one: inches converted and, with roundTen,
