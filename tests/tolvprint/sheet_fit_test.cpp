@@ -1469,6 +1469,9 @@ TEST(SheetWalk, TypingNotYetTakenIsNoFault) {
       // A read-only field (a margin while User Margins is off) takes no
       // typing: a value past its range typed there was never refused.
       {"preferences", "check\ntab 1\nclick 1354\ntab 2\ntype 1681 50.01\nkey 9\n"},
+      // An accelerator refused for the field it leaves, then pressing User
+      // Margins off: the read-only field shows the printer's margin.
+      {"preferences", "check\ntab 1\nclick 1354\ntab 2\nclick 1658\ntype 1681 2\nkey 9\ntype 1681 1000\nalt U\n"},
       {"preferences", "install stapler\ncheck\nselect 1699 1\nclick 3833\ntype 3374 8.\nclick 3375\nkey 9\n"},
       {"preferences", "check\nclick 3855\nselect 1006 8\ntype 3792 674.0\nkey 9\nclick 3805\ntype 3792 26.54\nkey 9\n"
                       "click 3804\n"},

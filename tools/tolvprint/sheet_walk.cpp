@@ -2421,7 +2421,10 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
         t.shared = true;
       }
     HWND edit = t.edit;
-    if (!IsWindow(edit) || !IsWindowVisible(edit) || !IsWindowEnabled(edit)) {
+    // A field the step left read-only (an accelerator that pressed User
+    // Margins off after the refusal) shows what its choice gives, no typing.
+    if (!IsWindow(edit) || !IsWindowVisible(edit) || !IsWindowEnabled(edit) ||
+        (GetWindowLongW(edit, GWL_STYLE) & ES_READONLY)) {
       typed_.erase(typed_.begin() + static_cast<long>(i));
       continue;
     }
