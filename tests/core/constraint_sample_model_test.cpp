@@ -88,11 +88,12 @@ TEST_F(SampleRules, SettingsOfALayoutAreGreyedOnlyForThePages) {
 TEST_F(SampleRules, RuleNumbersAndTheirTriggers) {
   struct Case {
     uint16_t kind, number, trigger, flags;
-  } const cases[] = {{7, 3, 321, 0x0003},  {7, 14, 265, 0x0002},  {7, 17, 321, 0x4004},  {7, 23, 263, 0x030E},
-                     {7, 26, 296, 0x030F}, {7, 33, 323, 0x0301}, {7, 41, 1292, 0x030F}, {8, 5, 295, 0x0009},
-                     {7, 156, 263, 0x0301}, {8, 6, 4110, 0x0201}, {7, 158, 321, 0x0003},
-                     {7, 164, 8, 0x0103},   {7, 167, 320, 0x0102}, {7, 172, 7, 0x0103},
-                     {7, 173, 16, 0x0103}, {7, 176, 328, 0x0103}, {7, 177, 322, 0x0103}};
+  } const cases[] = {{7, 3, 321, 0x0003},   {7, 14, 265, 0x0002},  {7, 17, 321, 0x4004},  {7, 23, 263, 0x030E},
+                     {7, 26, 296, 0x030F},  {7, 33, 323, 0x0301},  {7, 41, 1292, 0x030F}, {8, 5, 295, 0x0009},
+                     {7, 156, 263, 0x0301}, {8, 6, 4110, 0x0201},  {7, 158, 321, 0x0003}, {7, 164, 8, 0x0103},
+                     {7, 167, 320, 0x0102}, {7, 172, 7, 0x0103},   {7, 173, 16, 0x0103},  {7, 176, 328, 0x0103},
+                     {7, 177, 322, 0x0103}, {7, 6, 262, 0x0802},   {7, 178, 8, 0x0002},   {7, 179, 389, 0x0002},
+                     {7, 180, 8, 0x0002},   {7, 181, 1313, 0x0002}};
   for (const Case& c : cases) {
     DddRecord* r = nullptr;
     ASSERT_EQ(DDD_OK, ddd_GetRecordByOrdinal(1, model->main, model->linked, c.kind, c.number, &r));
@@ -358,6 +359,102 @@ TEST_F(SampleRules, ExtentClassOfTheMediaTray) {
     if (c.fires) {
       EXPECT_NE(0, set->extentBits & 0x10) << "the media tray stays named after later rules that do not fire";
     }
+  }
+}
+
+// A custom paper and a tray that bounds its size answer alike in either
+// order: the tray chosen with a paper it cannot take, and the paper taken
+// (or its size confirmed) with the tray chosen, are refused with a warning
+// (2). The paper compared is the one printed: the custom paper size, or a
+// custom output paper. Tray 1 and Tray 2 bound no custom paper.
+TEST_F(SampleRules, ACustomPaperAndItsTrayAnswerAlikeInEitherOrder) {
+  struct Setting {
+    uint16_t id, type;
+    uint32_t value;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Setting> before;
+    Setting change;
+    int16_t outcome;
+    uint16_t rule;  // the table-7 rule that refuses
+  } const cases[] = {
+      {"the bypass with a custom size it cannot take",
+       {{8, DDMTYPE_SHORT, 256}, {1864, DDMTYPE_SHORT, 10000}},
+       {265, DDMTYPE_WORD, 4},
+       2,
+       14},
+      {"a custom size the bypass cannot take",
+       {{8, DDMTYPE_SHORT, 9}, {265, DDMTYPE_WORD, 4}},
+       {8, DDMTYPE_SHORT, 256},
+       2,
+       178},
+      {"a custom size the bypass takes",
+       {{1864, DDMTYPE_SHORT, 4000}, {265, DDMTYPE_WORD, 4}},
+       {8, DDMTYPE_SHORT, 256},
+       0,
+       0},
+      {"a custom size printed on A4 from the bypass",
+       {{262, DDMTYPE_WORD, 9}, {1864, DDMTYPE_SHORT, 10000}, {265, DDMTYPE_WORD, 4}},
+       {8, DDMTYPE_SHORT, 256},
+       0,
+       0},
+      {"the bypass with a custom output paper it cannot take",
+       {{262, DDMTYPE_WORD, 256}, {8, DDMTYPE_SHORT, 9}, {265, DDMTYPE_WORD, 258}},
+       {265, DDMTYPE_WORD, 4},
+       2,
+       14},
+      {"a custom output paper the bypass cannot take",
+       {{262, DDMTYPE_WORD, 267}, {265, DDMTYPE_WORD, 4}},
+       {262, DDMTYPE_WORD, 256},
+       2,
+       5},
+      {"a custom size in Tray 1", {{8, DDMTYPE_SHORT, 9}, {265, DDMTYPE_WORD, 1}}, {8, DDMTYPE_SHORT, 256}, 0, 0},
+      {"the thick paper tray with a custom output paper it cannot take",
+       {{262, DDMTYPE_WORD, 256},
+        {265, DDMTYPE_WORD, 258},
+        {1864, DDMTYPE_SHORT, 2970},
+        {389, DDMTYPE_WORD, 0},
+        {1313, DDMTYPE_BOOL, 1}},
+       {389, DDMTYPE_WORD, 101},
+       2,
+       179},
+      {"a custom output paper the thick paper tray cannot take",
+       {{262, DDMTYPE_WORD, 267}, {389, DDMTYPE_WORD, 101}},
+       {262, DDMTYPE_WORD, 256},
+       2,
+       6},
+      {"the thick paper tray with a custom output paper it takes",
+       {{1864, DDMTYPE_SHORT, 2400}, {389, DDMTYPE_WORD, 0}},
+       {389, DDMTYPE_WORD, 101},
+       0,
+       0},
+      {"a custom size the thick paper tray cannot take, printed on the custom output paper",
+       {{262, DDMTYPE_WORD, 256}, {389, DDMTYPE_WORD, 101}, {1864, DDMTYPE_SHORT, 2970}},
+       {8, DDMTYPE_SHORT, 256},
+       2,
+       180},
+      {"a custom size printed on A4 with the thick paper tray",
+       {{262, DDMTYPE_WORD, 9}},
+       {8, DDMTYPE_SHORT, 256},
+       0,
+       0},
+      {"the media switch with a custom output paper the thick paper tray cannot take",
+       {{262, DDMTYPE_WORD, 256}, {1313, DDMTYPE_BOOL, 0}},
+       {1313, DDMTYPE_BOOL, 1},
+       2,
+       181},
+  };
+  Set(1864, DDMTYPE_SHORT, 10000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Setting& b : c.before) Set(b.id, b.type, b.value);
+    cst_ResetConflictSet(set);
+    ASSERT_EQ(0, Evaluate(c.change.id, c.change.type, c.change.value));
+    EXPECT_EQ(c.outcome, set->outcome);
+    bool fired = false;
+    for (uint16_t i = 0; i < set->fired7Count; ++i) fired |= set->fired7[i] == c.rule;
+    EXPECT_EQ(c.rule != 0, fired);
   }
 }
 

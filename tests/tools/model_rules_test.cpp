@@ -108,4 +108,22 @@ TEST(ModelRules, TheColourDefaultsLeaveAnotherTabsFineQuality) {
     EXPECT_EQ(std::string::npos, note.note.find("Image Quality")) << note.source << ": " << note.note;
 }
 
+// No list holds a value the other settings refuse were it picked now: the
+// bypass chosen first and a custom size it cannot take typed after is
+// refused at Custom Size's OK, as the other order is, and a size that fits
+// is then taken (without the rule the state held both, which only the walk's
+// check of the lists saw: the same settings opened fresh say nothing).
+TEST(ModelRules, NoListHoldsWhatTheOtherOrderRefuses) {
+  std::vector<tolv_show_sheet::StepNote> notes;
+  for (const std::string& fault :
+       ReplayFindings("click 3855\nselect 1016 3\nselect 1006 8\ntype 3791 100\ntype 3792 1000\nclick 1092\n"
+                      "type 3792 400\nclick 1092\nclick 1092\nok\n",
+                      false, &notes))
+    ADD_FAILURE() << fault;
+  int refused = 0;
+  for (const tolv_show_sheet::StepNote& note : notes)
+    refused += note.note.find("Paper Tray: Bypass 90.0-297.0 x 148.0-432.0 mm") != std::string::npos;
+  EXPECT_EQ(1, refused);
+}
+
 }  // namespace

@@ -82,36 +82,87 @@ struct SheetPicks : InitializedPrinterTest {
 
 // The bypass takes a custom size that fits it (it stayed on Tray 2 without
 // a word for every custom size); one it cannot take is refused with a box
-// that names the bypass's range and the paper size.
+// that names the bypass's range and the paper size, in either order: typed
+// after the bypass was chosen it is refused at Custom Size's OK, which stays
+// open for a size that fits (it was taken without a word).
 TEST_F(SheetPicks, TheBypassTakesACustomSizeItFitsAndNamesOneItCannot) {
+  const std::u16string bypassFirst =
+      u"Paper Size cannot be set to Custom with the following settings:\r\n\r\n"
+      u"Paper Tray: Bypass 90.0-297.0 x 148.0-432.0 mm\r\n";
   const struct {
-    const char16_t* length;
+    const char* what;
+    std::vector<UiStep> steps;
     const char16_t* tray;
     std::vector<std::u16string> told;
     std::vector<Change> changes;
   } cases[] = {
-      {u"297", u"Bypass", {}, {{8, DDMTYPE_SHORT, 256}, {265, DDMTYPE_WORD, 2}, {265, DDMTYPE_WORD, 4}}},
-      {u"500",
+      {"a size that fits, then the bypass",
+       {ui::Select(1006, 8), ui::Type(3792, u"297"), ui::Tab(), ui::Click(1092), ui::Select(1016, u"Tray 2"),
+        ui::Select(1016, u"Bypass")},
+       u"Bypass",
+       {},
+       {{8, DDMTYPE_SHORT, 256}, {265, DDMTYPE_WORD, 2}, {265, DDMTYPE_WORD, 4}}},
+      {"a size it cannot take, then the bypass",
+       {ui::Select(1006, 8), ui::Type(3792, u"500"), ui::Tab(), ui::Click(1092), ui::Select(1016, u"Tray 2"),
+        ui::Select(1016, u"Bypass")},
        u"Tray 2",
        {u"Paper Tray cannot be set to Bypass 90.0-297.0 x 148.0-432.0 mm with the following settings:\r\n\r\n"
         u"Paper Size: Custom\r\n"},
        {{8, DDMTYPE_SHORT, 256}, {1864, DDMTYPE_SHORT, 5000}, {265, DDMTYPE_WORD, 2}}},
+      {"the bypass, then a size it cannot take and one that fits",
+       {ui::Select(1016, u"Bypass"), ui::Select(1006, 8), ui::Type(3792, u"500"), ui::Tab(), ui::Click(1092),
+        ui::Type(3792, u"297"), ui::Tab(), ui::Click(1092)},
+       u"Bypass",
+       {bypassFirst},
+       {{265, DDMTYPE_WORD, 4}, {8, DDMTYPE_SHORT, 256}}},
+      {"the bypass, then a size it cannot take, cancelled",
+       {ui::Select(1016, u"Bypass"), ui::Select(1006, 8), ui::Type(3791, u"100"), ui::Type(3792, u"1000"), ui::Tab(),
+        ui::Click(1092), ui::Click(1091)},
+       u"Bypass",
+       {bypassFirst},
+       {{265, DDMTYPE_WORD, 4}}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.length, c.length + 3));
+    SCOPED_TRACE(c.what);
     boxesBefore = winsys::sim::MessageBoxLog().size();
     if (!c.told.empty()) winsys::sim::ScriptMessageBoxes({IDOK});
     std::u16string tray;
+    std::vector<UiStep> steps{ui::Click(3855)};
+    steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+    steps.push_back(ui::Check([&](HWND dialog) { tray = ComboText(dialog, 1016); }));
+    steps.push_back(ui::Click(1092));
+    steps.push_back(ui::Ok());
     std::vector<BYTE> out;
-    ASSERT_EQ(Run({ui::Click(3855), ui::Select(1006, 8), ui::Type(3792, c.length), ui::Tab(), ui::Click(1092),
-                   ui::Select(1016, u"Tray 2"), ui::Select(1016, u"Bypass"),
-                   ui::Check([&](HWND dialog) { tray = ComboText(dialog, 1016); }), ui::Click(1092), ui::Ok()},
-                  &out),
-              IDOK);
+    ASSERT_EQ(Run(steps, &out), IDOK);
     EXPECT_EQ(tray, c.tray);
     EXPECT_EQ(Told(), c.told);
     ExpectCore(out, c.changes);
   }
+}
+
+// A custom output paper the media tray cannot take is refused with a box
+// that names the tray and its range (it said only that Custom was not
+// available); a size that fits is typed with the Custom Size button.
+TEST_F(SheetPicks, TheMediaTrayNamesItsRangeForACustomOutputPaperItCannotTake) {
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::u16string output;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1001), ui::Click(1211), ui::Select(1210, u"Thick Paper Tray"),
+                 ui::Click(1092), ui::Click(1092), ToTab(1), ui::Select(1008, 2), ui::Click(1816),
+                 ui::Type(3791, u"200"), ui::Type(3792, u"200"), ui::Tab(), ui::Click(1092),
+                 ui::Check([&](HWND sheet) { output = ComboText(CurrentPage(sheet), 1008); }), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(Told(),
+            std::vector<std::u16string>{u"Output Paper cannot be set to Custom with the following settings:\r\n\r\n"
+                                        u"Media Tray: Thick Paper Tray 100.0-300.0 x 100.0-250.0 mm\r\n"});
+  EXPECT_EQ(output, u"Custom 200 x 200 mm");
+  ExpectCore(out, {{1313, DDMTYPE_BOOL, 1},
+                   {389, DDMTYPE_WORD, 101},
+                   {262, DDMTYPE_WORD, 256},
+                   {1863, DDMTYPE_SHORT, 2000},
+                   {1864, DDMTYPE_SHORT, 2000},
+                   {263, DDMTYPE_WORD, 71}});  // the scale shows Letter's fit to it
 }
 
 // Custom picked in any paper list opens Custom Size, whose size is the one

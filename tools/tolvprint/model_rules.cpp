@@ -10,9 +10,11 @@
 #include <memory>
 #include <set>
 
+#include "core/constraint_engine.h"
 #include "core/ddd_reader.h"
 #include "core/item_engine.h"
 #include "core/settings_model.h"
+#include "core/sheet_state.h"
 #include "tools/tolvprint/sheet_drawing.h"
 #include "ui/controls/control_records.h"
 #include "ui/pages/sheet_pages.h"
@@ -278,6 +280,48 @@ bool Usable(HWND h) {
 }
 
 }  // namespace
+
+std::vector<std::string> HeldRefusalFaults(const ControlPlace& place, long* checked) {
+  std::vector<std::string> faults;
+  if (place.windows.empty()) return faults;
+  for (HWND page : PagesOf(place.windows.front())) {
+    const PageControlTable* table = TableOf(page);
+    const SheetState* state = dlg_GetSheetState(page);
+    const SheetContext* context = dlg_GetSheetContext(page);
+    if (!table || !state || !state->model || !context || !context->working.settings) continue;
+    for (uint16_t r = 0; r < table->count; ++r) {
+      const ControlRecord& record = table->records[r];
+      if (record.controlId <= 0 || (record.type != CTL_COMBO && record.type != CTL_LISTBOX) || record.tagCount != 1)
+        continue;
+      HWND list = GetDlgItem(page, record.controlId);
+      if (!list || !IsWindowVisible(list) || !IsWindowEnabled(list)) continue;
+      const uint16_t setting = TagFunctionId(record.tags[0]);
+      if (!setting || setting >= kFirstPseudoItem) continue;
+      uint8_t cell[8] = {};
+      uint16_t type = 0;
+      uint32_t length = 0;
+      if (ddm_GetValue(setting, context->working.settings, context->working.device, &type, &length, cell) != ITEM_OK ||
+          length > sizeof cell)
+        continue;
+      ConflictSet* set = cst_NewConflictSet();
+      if (!set) continue;
+      // Its value weighed as the list's pick of it is, with its option's rules.
+      ++*checked;
+      const uint16_t rc = cst_EvaluateChange(CST_MODE_ALL, state->printer, state->model, context->working.settings,
+                                             context->working.device, nullptr, setting, type, cell, set, nullptr, 0);
+      const int16_t outcome = set->outcome;
+      std::string rules;
+      for (uint16_t i = 0; i < set->fired7Count; ++i) rules += (rules.empty() ? "" : ", ") + std::to_string(set->fired7[i]);
+      cst_FreeConflictSet(set);
+      if (rc != CST_OK || !(outcome == 2 || (outcome >= 10 && outcome <= 13))) continue;
+      faults.push_back("the list " + std::to_string(record.controlId) + " (setting " + std::to_string(setting) +
+                       ") holds a value that the other settings refuse were it picked now (outcome " +
+                       std::to_string(outcome) + ", rules " + rules +
+                       "): the settings hold together what the other order of steps is refused");
+    }
+  }
+  return faults;
+}
 
 // The page whose control table a window shows: the largest table every
 // control of which the window has (told once for each set of controls).

@@ -75,6 +75,14 @@ std::string ForbiddenEntry(const std::vector<EntryRule>& rules, uint16_t setting
 // rules take out in the state the usable controls show, one line each.
 std::vector<std::string> ForbiddenEntryFaults(const ControlPlace& place, const std::u16string& dddPath, long* checked);
 
+// The lists of the window on top of `place` whose setting holds a value the
+// model's rules refuse with the other settings as they are, were it picked
+// now (a warning, or a refusal that names nothing), one line each: the
+// settings hold together what one order of steps is refused, reached by the
+// other (the tray chosen first, then a custom size it cannot take).
+// `checked` counts the lists looked at.
+std::vector<std::string> HeldRefusalFaults(const ControlPlace& place, long* checked);
+
 // The controls of `place`'s window on top that the model's rules grey and
 // that do not stand as those rules say, one line each; `handRuled` are the
 // controls the sheet's own named rules looked at (their words stand), and

@@ -2543,6 +2543,8 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
   for (const std::string& fault : ForbiddenEntryFaults(place, printer_ ? printer_->dddPath : u"", &figures_->ruleChecks))
     Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
+  for (const std::string& fault : HeldRefusalFaults(place, &figures_->ruleChecks))
+    Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
   for (const std::string& fault : SummaryFaults(place, &figures_->ruleChecks))
     Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
   for (const std::string& fault : PictureFaults(place, &figures_->ruleChecks))

@@ -7,6 +7,8 @@
 //     with a message and the last good value shown again;
 //   - the controls whose choice is off are grey, the others usable
 //     (sheet_rules.h); a password is never shown;
+//   - no list holds a value the model's rules refuse with the settings as
+//     they are (model_rules.h): a pair the other order of steps is refused;
 //   - no message box lists nothing or names a change that did not happen;
 //   - the sheet reached by steps looks as the sheet opened fresh on the
 //     settings those steps left, at the same tab and dialog (the same-state
