@@ -252,7 +252,8 @@ void StaplePicture(Canvas& c, int value, bool landscape) {
 }
 
 // Punch: 0 none, 1 two holes left, 2 two at the top, 3 three left, 4 four at the top, 5 two right;
-// the holes blue, as the binding edge they are punched on is drawn in the other pictures.
+// the holes blue, as the binding edge they are punched on is drawn in the other pictures. Two
+// holes on the right of a landscape sheet stand on its right edge as on a portrait one's.
 void PunchPicture(Canvas& c, int value, bool landscape) {
   const Box s = CentredSheet(c, landscape);
   // The text keeps clear of holes on the right as it does of those on the left.
@@ -634,7 +635,7 @@ struct Range {
 // The illustrations of setting values, orientations and finishing.
 const Range kIllustrations[] = {
     {5314, 5318}, {5320, 5325}, {5327, 5327}, {5329, 5330}, {5334, 5334}, {5337, 5349}, {5352, 5408},
-    {5410, 5514}, {5547, 5650}, {5657, 5657}, {5659, 5660}, {5662, 5668},
+    {5410, 5514}, {5547, 5650}, {5657, 5657}, {5659, 5660}, {5662, 5670},
 };
 // The colour-mode illustrations.
 const Range kColourIllustrations[] = {
@@ -683,6 +684,7 @@ Canvas Illustration(int id) {
   else if (id == 5383) PunchPicture(c, 0, false);
   else if (id >= 5384 && id <= 5391) PunchPicture(c, (id - 5382) / 2, (id - 5384) % 2 == 1);
   else if (id == 5392) PunchPicture(c, 5, false);
+  else if (id == 5669 || id == 5670) PunchPicture(c, 5, id == 5670);  // two holes on the right edge
   else if (id >= 5393 && id <= 5398) FoldSetting(c, id - 5393, false);
   else if (id >= 5664 && id <= 5668) FoldSetting(c, id - 5663, true);
   else if (id >= 5410 && id <= 5589) {
