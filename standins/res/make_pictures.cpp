@@ -252,7 +252,8 @@ void StaplePicture(Canvas& c, int value, bool landscape) {
 }
 
 // Punch: 0 none, 1 two holes left, 2 two at the top, 3 three left, 4 four at the top, 5 two right;
-// the holes blue, as the binding edge they are punched on is drawn in the other pictures.
+// the holes blue, as the binding edge they are punched on is drawn in the other pictures. Two
+// holes on the right of a landscape sheet stand on its right edge as on a portrait one's.
 void PunchPicture(Canvas& c, int value, bool landscape) {
   const Box s = CentredSheet(c, landscape);
   // The text keeps clear of holes on the right as it does of those on the left.
@@ -587,6 +588,38 @@ Canvas BindingIcon(int id, int width) {
   return c;
 }
 
+// A booklet page icon (801-808): a page of the booklet, an odd one (1) or
+// an even one (2) numbered at its outer foot, with its fold drawn thick on
+// the edge it is bound at and, with a gutter, a pale band beside the fold
+// that keeps the text away from it. Read from left to right the odd pages
+// are folded on their left, read from right to left on their right; the
+// even pages the other way.
+bool BookletPage(int id, bool* foldRight, bool* gutter, bool* even) {
+  static const int kPages[][4] = {{801, 1, 0, 0}, {802, 1, 1, 0}, {803, 0, 1, 1}, {804, 1, 1, 1},
+                                  {805, 0, 0, 1}, {806, 1, 0, 1}, {807, 0, 0, 0}, {808, 0, 1, 0}};
+  for (const auto& row : kPages)
+    if (row[0] == id) {
+      *foldRight = row[1] == 1, *gutter = row[2] == 1, *even = row[3] == 1;
+      return true;
+    }
+  return false;
+}
+
+Canvas BookletPageIcon(bool foldRight, bool gutter, bool even, int width) {
+  Canvas c(32, 32, kKey);
+  const int w = std::min(width, 32);
+  c.Box(0, 0, w, 32, Rgb{236, 241, 248}, kLightGrey);
+  const int pw = w - 4, ph = 26, px = 1, py = 2;
+  c.Sheet(px, py, pw, ph);
+  const int fold = 2, band = gutter ? 3 : 0;
+  c.Fill(foldRight ? px + pw - fold : px, py, fold, ph, kBlue);
+  if (gutter) c.Fill(foldRight ? px + pw - fold - band : px + fold, py + 1, band, ph - 2, kLightBlue);
+  const int inner = fold + band + 1, outer = 2;
+  c.TextLines(px + (foldRight ? outer : inner), py + 3, pw - inner - outer, ph - 12);
+  c.Number(foldRight ? px + outer : px + pw - outer - 3, py + ph - 7, even ? 2 : 1, kInk);
+  return c;
+}
+
 // A watermark icon: a page (1645's icons upright, 1646's lying) with the
 // watermark drawn where it stands: in the middle (891-893, 1003), at the
 // top left (875, 897, 898, 1001), the top right (894-896, 1004), the bottom
@@ -634,7 +667,7 @@ struct Range {
 // The illustrations of setting values, orientations and finishing.
 const Range kIllustrations[] = {
     {5314, 5318}, {5320, 5325}, {5327, 5327}, {5329, 5330}, {5334, 5334}, {5337, 5349}, {5352, 5408},
-    {5410, 5514}, {5547, 5650}, {5657, 5657}, {5659, 5660}, {5662, 5668},
+    {5410, 5514}, {5547, 5650}, {5657, 5657}, {5659, 5660}, {5662, 5670},
 };
 // The colour-mode illustrations.
 const Range kColourIllustrations[] = {
@@ -683,6 +716,7 @@ Canvas Illustration(int id) {
   else if (id == 5383) PunchPicture(c, 0, false);
   else if (id >= 5384 && id <= 5391) PunchPicture(c, (id - 5382) / 2, (id - 5384) % 2 == 1);
   else if (id == 5392) PunchPicture(c, 5, false);
+  else if (id == 5669 || id == 5670) PunchPicture(c, 5, id == 5670);  // two holes on the right edge
   else if (id >= 5393 && id <= 5398) FoldSetting(c, id - 5393, false);
   else if (id >= 5664 && id <= 5668) FoldSetting(c, id - 5663, true);
   else if (id >= 5410 && id <= 5589) {
@@ -886,7 +920,9 @@ int main(int argc, char** argv) {
       Canvas icon = OutputIcon(id, 32 - r.margin);
       int edge = 0, place = 0;
       bool back = false, lying = false;
+      bool foldRight = false, gutter = false, even = false;
       if (id == 363 || BindingEdge(id, &edge, &back)) icon = BindingIcon(id, 32 - r.margin);
+      if (BookletPage(id, &foldRight, &gutter, &even)) icon = BookletPageIcon(foldRight, gutter, even, 32 - r.margin);
       if (WatermarkPlace(id, &place, &lying)) icon = WatermarkIcon(place, lying);
       for (const auto& m : margins)
         if (m[0] == id) icon = MarginIcon(m[1], m[2] == 1);

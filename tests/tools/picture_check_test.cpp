@@ -23,7 +23,7 @@ TEST(PictureCheck, EachFinishingValueHasItsPicture) {
       {picture_check::Punch(u"Off", u"Top"), 5383, 5383},
       {picture_check::Punch(u"2-Hole Punch", u"Left"), 5384, 5385},
       {picture_check::Punch(u"2-Hole Punch", u"Top"), 5386, 5387},
-      {picture_check::Punch(u"2-Hole Punch", u"Right"), 5392, 5392},
+      {picture_check::Punch(u"2-Hole Punch", u"Right"), 5669, 5670},
       {picture_check::Punch(u"2-Hole Punch", u""), 0, 0},
       {picture_check::Punch(u"3-Hole Punch", u"Left"), 0, 0},
       {picture_check::Staple(u"Off"), 5363, 5363},
@@ -45,7 +45,7 @@ TEST(PictureCheck, EachFinishingValueHasItsPicture) {
   }
   // Every picture the statement names is one its control can show.
   const std::vector<int> punches = picture_check::PunchFamily(), staples = picture_check::StapleFamily();
-  for (int id : {5383, 5386, 5387, 5392}) EXPECT_NE(0, std::count(punches.begin(), punches.end(), id));
+  for (int id : {5383, 5386, 5387, 5669, 5670}) EXPECT_NE(0, std::count(punches.begin(), punches.end(), id));
   for (int id : {5363, 5364, 5365, 5380}) EXPECT_NE(0, std::count(staples.begin(), staples.end(), id));
 
   // The picture drawn is right in the orientation shown, or in either when
@@ -87,10 +87,17 @@ TEST(PictureCheck, ThePicturesOfOnePageShowOneShape) {
   EXPECT_EQ("", picture_check::OnePageFault({{3850, staples, 5367}, {3772, half, 5664}}));
   EXPECT_EQ("", picture_check::OnePageFault({{3850, staples, 5366}, {3772, half, 5394}}));
   EXPECT_EQ("", picture_check::OnePageFault({{3850, staples, 5367}, {3772, flat, 5393}}));
+  // Two holes on the right turn with the page as those on the left do.
+  const picture_check::Drawn right = picture_check::Punch(u"2-Hole Punch", u"Right");
+  EXPECT_NE("", picture_check::OnePageFault({{3851, right, 5669}, {3772, half, 5664}}));
+  EXPECT_EQ("", picture_check::OnePageFault({{3851, right, 5670}, {3772, half, 5664}}));
   // On the sheet: landscape, then staples, a punch and a half fold in the
   // finishing dialog (its fold picture stayed a portrait sheet).
+  // Then the punch bound at the right beside the landscape fold.
   const std::vector<std::string> told = ReplayFindings(
-      "tab 1\nselect 1355 1\ntab 0\nclick 3859\nselect 1018 2\nselect 1019 1\nselect 1020 1\ncancel\ncancel\n", true);
+      "tab 1\nselect 1355 1\ntab 0\nclick 3859\nselect 1018 2\nselect 1019 1\nselect 1020 1\nselect 1018 0\n"
+      "click 1764\ncancel\ncancel\n",
+      true);
   for (const std::string& fault : told) ADD_FAILURE() << fault;
 }
 

@@ -8,6 +8,7 @@
 #include "core/item_engine.h"
 #include "core/settings_model.h"
 #include "tools/tolvprint/sheet_walk.h"
+#include "walk_replay.h"
 
 namespace {
 
@@ -291,6 +292,52 @@ TEST(WalkChecks, AListShowsOneOfItsChoices) {
     DestroyWindow(list);
   }
   DestroyWindow(parent);
+}
+
+// A label a person sees says something: an empty one just above a field or
+// a picture, or just before it, is told; one with words, a hidden one, one
+// that stands apart (an empty value text), and the statics that draw no
+// text (an icon, an owner-drawn picture) are passed over.
+TEST(WalkChecks, AShownLabelHasWords) {
+  HWND parent = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr,
+                                nullptr, nullptr);
+  auto child = [parent](const WCHAR* cls, const WCHAR* text, DWORD style, int x, int y) {
+    return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, 100, 20, parent, nullptr, nullptr,
+                           nullptr);
+  };
+  child(TEXT("EDIT"), TEXT(""), 0, 10, 30);           // a field under a label's place
+  child(TEXT("STATIC"), TEXT(""), SS_ICON, 10, 130);  // a picture under one
+  child(TEXT("EDIT"), TEXT(""), 0, 10, 230);          // a field named by the label nearer it
+  child(TEXT("STATIC"), TEXT("Scale:"), 0, 10, 205);
+  child(TEXT("BUTTON"), TEXT("OK"), BS_PUSHBUTTON, 150, 30);  // a button names itself
+  const struct {
+    DWORD style;
+    const WCHAR* text;
+    int x, y;
+    bool told;
+  } cases[] = {
+      {SS_LEFT, TEXT(""), 10, 8, true},          {SS_RIGHT, TEXT(""), 10, 108, true},
+      {SS_LEFT, TEXT(""), 150, 130, false},      {SS_LEFT, TEXT("Odd pages"), 10, 8, false},
+      {SS_LEFT, TEXT(""), 10, 200, false},       {SS_OWNERDRAW, TEXT(""), 10, 8, false},
+      {SS_LEFT, TEXT(""), 10, 190, false},       {SS_LEFT, TEXT(""), 150, 8, false},
+  };
+  for (const auto& c : cases) {
+    HWND label = child(TEXT("STATIC"), c.text, c.style, c.x, c.y);
+    EXPECT_EQ(c.told, !EmptyLabel(label).empty()) << &c - cases;
+    ShowWindow(label, SW_HIDE);
+    EXPECT_EQ("", EmptyLabel(label)) << &c - cases << " hidden";
+    DestroyWindow(label);
+  }
+  DestroyWindow(parent);
+}
+
+// The booklet's page pictures in Poster and Booklet stand with words that
+// say what they show, in either reading direction, with or without the
+// gutter (their label and text were shown empty).
+TEST(WalkChecks, TheBookletPagePicturesHaveWords) {
+  const std::vector<std::string> told = ReplayFindings(
+      "tab 1\nclick 1352\nanswer 6\nclick 1515\nclick 1497\nclick 1505\nclick 1496\ncancel\ncancel\n", false);
+  for (const std::string& fault : told) ADD_FAILURE() << fault;
 }
 
 // A question answered Yes names every setting its change takes along: a

@@ -739,7 +739,8 @@ struct LayoutDialogTest : InitializedPrinterTest {
 // The details show only for the booklet (321 = 2), and hide again when the
 // booklet is left; the creep group names the sheets of a set as Sheets per
 // Set has them (not the device's creep sheets); a range label keeps its
-// range apart from the setting's name; OK hands back what the core makes of
+// range apart from the setting's name, and the sets' range stands under
+// their field (it was shown empty); OK hands back what the core makes of
 // the change.
 TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
   auto visible = [](HWND dialog) {
@@ -749,7 +750,7 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
   };
   SetDeviceSetting(4364, DDMTYPE_WORD, 6);  // the device's own creep sheets, which the caption does not name
   std::vector<bool> before, after, left;
-  std::u16string caption, rangeLabel, typed;
+  std::u16string caption, rangeLabel, typed, setsRange;
   // The booklet prints on both sides: the person accepts the change of the
   // duplex, is told that leaving it prints on the long edge again, and
   // accepts the short edge once more.
@@ -766,7 +767,12 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
         rangeLabel = text;
       }),
       ui::Click(1515),
-      ui::Check([&](HWND dialog) { after = visible(dialog); }),
+      ui::Check([&](HWND dialog) {
+        after = visible(dialog);
+        WCHAR text[128] = {};
+        GetDlgItemTextW(dialog, 1503, text, 128);
+        setsRange = text;
+      }),
       ui::Click(1518),  // the sets are the split's
       ui::Type(1501, u"7"),
       ui::Tab(),
@@ -790,6 +796,7 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
   EXPECT_EQ(caption, u"Creep for the whole booklet");
   EXPECT_EQ(typed, u"Creep for 7 sheets (28 pages)");
   EXPECT_EQ(rangeLabel, u"Gutter &Width (0 - 30 mm):");
+  EXPECT_EQ(setsRange, u"(1 - 20)") << "the sets' range under their field";
   EXPECT_EQ(Short(out, 321), 2);
   std::vector<WCHAR> file;
   const WCHAR* exchange = ExchangeFileOf(out, &file);
@@ -896,6 +903,32 @@ TEST_F(LayoutDialogTest, EachLayoutIsChoosableAndItsSettingsFollowIt) {
     EXPECT_EQ(seen[i].gutter, std::vector<bool>(gutter.size(), expected[i].gutter));
     EXPECT_FALSE(seen[i].stapled);
   }
+}
+
+// The booklet's two page pictures stand with words that say what they show
+// and follow the reading direction and the gutter as the pictures do: the
+// odd pages folded on the left read from left to right, on the right read
+// from right to left, the even pages the other way; a gutter beside the
+// fold. (Their label and text were shown empty.)
+TEST_F(LayoutDialogTest, TheBookletPagePicturesAreNamedByWhatTheyShow) {
+  std::vector<std::pair<std::u16string, std::u16string>> seen;
+  auto look = ui::Check([&](HWND dialog) {
+    WCHAR odd[128] = {}, even[128] = {};
+    GetDlgItemTextW(dialog, 1498, odd, 128);
+    GetDlgItemTextW(dialog, 1504, even, 128);
+    seen.emplace_back(odd, even);
+  });
+  winsys::sim::ScriptMessageBoxes({IDYES});  // the booklet prints on both sides
+  ScriptUi({ToTab(1), ui::Click(1352), ui::Click(1515), look, ui::Click(1497), look, ui::Click(1505), look,
+            ui::Click(1496), look, ui::Cancel(), ui::Cancel()});
+  RunCancelled();
+  const std::vector<std::pair<std::u16string, std::u16string>> expected = {
+      {u"Odd pages: fold on the left", u"Even pages: fold on the right"},
+      {u"Odd pages: fold on the right", u"Even pages: fold on the left"},
+      {u"Odd pages: fold and gutter on the right", u"Even pages: fold and gutter on the left"},
+      {u"Odd pages: fold and gutter on the left", u"Even pages: fold and gutter on the right"},
+  };
+  EXPECT_EQ(seen, expected);
 }
 
 // A radio button clicked takes the check from its own group only: the

@@ -109,12 +109,14 @@ TEST(ValuePictures, StaplePositionsRunInPairsByOrientation) {
   EXPECT_EQ(ID_NONE, ill_LookupValuePicture(values, 2, 1));
 }
 
-// A two-hole punch stands on the binding edge; no punch and the punches
-// that name their place keep their own row.
+// A two-hole punch stands on the binding edge (on the right a row of its
+// own, not value 5's); no punch and the punches that name their place keep
+// their own row.
 TEST(ValuePictures, ATwoHolePunchFollowsTheBindingEdge) {
   struct Case {
     int32_t punch, edge, row;
-  } cases[] = {{0, 0, 0}, {0, 2, 0}, {1, 0, 1}, {1, 1, 2}, {1, 2, 5}, {1, 7, 1}, {3, 2, 3}, {4, 0, 4}};
+  } cases[] = {{0, 0, 0}, {0, 2, 0}, {1, 0, 1}, {1, 1, 2}, {1, 2, ILL_PUNCH_ROW_TWO_RIGHT},
+               {1, 7, 1}, {3, 2, 3}, {4, 0, 4}, {5, 2, 5}};
   for (const Case& c : cases) EXPECT_EQ(c.row, ill_PunchRow(c.punch, c.edge)) << c.punch << " " << c.edge;
 }
 

@@ -9,6 +9,7 @@
 #include <prsht.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1586,6 +1587,68 @@ TEST_F(PersonSteps, TheFinishingPicturesShowTheOnePageInItsOrientation) {
               IDCANCEL);
     const bool landscape = orientation[0] == u'L';
     EXPECT_EQ(seen, std::vector<bool>(3, landscape)) << "staple, punch, fold";
+  }
+}
+
+// The two-hole punch's picture stands its holes on the binding edge chosen
+// beside it, on the page in its orientation: on a landscape page bound at
+// the right it drew a portrait sheet with holes on its right.
+TEST_F(PersonSteps, ThePunchPictureShowsItsHolesOnTheBindingEdgeOfThePageInItsOrientation) {
+  InstallFinisher(3);
+  // The box of the sheet the punch picture draws, as the screen shows it,
+  // and the box of its holes (the blue of the binding edge).
+  struct Drawn {
+    RECT sheet{INT_MAX, INT_MAX, -1, -1}, holes{INT_MAX, INT_MAX, -1, -1};
+  };
+  auto grow = [](RECT* r, LONG x, LONG y) {
+    r->left = std::min(r->left, x), r->top = std::min(r->top, y);
+    r->right = std::max(r->right, x), r->bottom = std::max(r->bottom, y);
+  };
+  auto drawn = [&](HWND dialog) {
+    Drawn d;
+    HWND control = GetDlgItem(dialog, 3851);
+    RECT r{};
+    GetClientRect(control, &r);
+    HDC dc = GetDC(control);
+    const COLORREF ground = GetPixel(dc, 0, 0);
+    for (LONG y = 0; y < r.bottom; ++y)
+      for (LONG x = 0; x < r.right; ++x) {
+        const COLORREF c = GetPixel(dc, x, y);
+        if (c != ground) grow(&d.sheet, x, y);
+        if (c == RGB(40, 100, 200)) grow(&d.holes, x, y);
+      }
+    ReleaseDC(control, dc);
+    return d;
+  };
+  const struct {
+    int radio;
+    const char* edge;
+  } edges[] = {{1763, "left"}, {1769, "top"}, {1764, "right"}};
+  for (const char16_t* orientation : {u"Portrait", u"Landscape"}) {
+    const bool landscape = orientation[0] == u'L';
+    std::vector<Drawn> seen;
+    std::vector<winsys::sim::UiStep> steps = {ToTab(1), ui::Select(1355, orientation), ToTab(0), ui::Click(3859),
+                                              ui::Select(1019, u"2-Hole Punch")};
+    for (const auto& e : edges)
+      steps.insert(steps.end(), {ui::Click(e.radio), ui::Check([&](HWND dialog) { seen.push_back(drawn(dialog)); })});
+    steps.insert(steps.end(), {ui::Cancel(), ui::Cancel()});
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDCANCEL);
+    ASSERT_EQ(seen.size(), std::size(edges));
+    for (size_t i = 0; i < seen.size(); ++i) {
+      SCOPED_TRACE(std::string(landscape ? "landscape" : "portrait") + ", bound at the " + edges[i].edge);
+      const RECT& s = seen[i].sheet;
+      const RECT& h = seen[i].holes;
+      ASSERT_GE(h.right, h.left) << "no holes drawn";
+      EXPECT_EQ(landscape, s.right - s.left > s.bottom - s.top) << "the sheet's shape";
+      // The holes lie along the edge: in the third of the sheet at it.
+      const LONG w = s.right - s.left, tall = s.bottom - s.top, x = (h.left + h.right) / 2, y = (h.top + h.bottom) / 2;
+      switch (i) {
+        case 0: EXPECT_LT(x, s.left + w / 3); break;
+        case 1: EXPECT_LT(y, s.top + tall / 3); break;
+        default: EXPECT_GT(x, s.right - w / 3); break;
+      }
+    }
   }
 }
 

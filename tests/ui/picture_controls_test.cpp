@@ -266,6 +266,34 @@ TEST_F(Pictures, TheFoldPicturesCreaseTheSheetAcrossItsLongSide) {
     }
 }
 
+// The booklet's page icons show a page of each side of a leaf: 1531 an odd
+// page, folded on its left read from left to right and on its right read
+// from right to left, 1508 an even page folded on the other side; with a
+// gutter a pale band stands beside the fold. (They were arrows that showed
+// neither.)
+TEST_F(Pictures, TheBookletPageIconsShowTheFoldAndTheGutter) {
+  const COLORREF fold = RGB(40, 100, 200), band = RGB(150, 190, 235);
+  for (int32_t control : {1531, 1508})
+    for (int32_t gutter : {0, 1})
+      for (int32_t rightToLeft : {0, 1}) {
+        const int32_t id = pic_ColorIconId(control, gutter, rightToLeft);
+        SCOPED_TRACE(id);
+        auto icon = static_cast<HICON>(LoadImageW(dlg_GetResourceModule(), MAKEINTRESOURCEW(id), IMAGE_ICON, 0, 0, 0));
+        ASSERT_NE(nullptr, icon);
+        const bool foldRight = (rightToLeft != 0) != (control == 1508);
+        int folds = 0, bands = 0;
+        for (int x = 0; x < 16; ++x) {
+          const COLORREF c = resource_bitmaps::IconPixel(icon, x, 15);
+          const bool onFoldSide = foldRight ? x >= 8 : x < 8;
+          folds += c == fold, bands += c == band;
+          EXPECT_TRUE(onFoldSide || (c != fold && c != band)) << "the fold or the gutter at " << x;
+        }
+        EXPECT_GT(folds, 0) << "no fold drawn";
+        EXPECT_EQ(gutter != 0, bands > 0) << "the gutter";
+        DestroyIcon(icon);
+      }
+}
+
 // A picture turned grey keeps its transparent key and holds no colour.
 TEST_F(Pictures, AGreyPictureKeepsItsKey) {
   HBITMAP bitmap = LoadBitmapW(dlg_GetResourceModule(), MAKEINTRESOURCEW(5341));

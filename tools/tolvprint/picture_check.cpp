@@ -16,11 +16,12 @@ namespace picture_check {
 namespace {
 
 // The resource module's pictures of a punch: by their holes, a portrait
-// sheet and one turned sideways (none and two on the right have one shape).
-enum PunchRow { kNoHoles = 0, kTwoLeft = 1, kTwoTop = 2, kThreeLeft = 3, kFourTop = 4, kTwoRight = 5 };
+// sheet and one turned sideways (no holes has one shape). Two holes on the
+// right are pictures of their own, after the landscape folds.
+enum PunchRow { kNoHoles = 0, kTwoLeft = 1, kTwoTop = 2, kThreeLeft = 3, kFourTop = 4, kTwoRight };
 Drawn PunchRowDrawn(int row, const char* what) {
   if (row == kNoHoles) return {5383, 5383, what};
-  if (row == kTwoRight) return {5392, 5392, what};
+  if (row == kTwoRight) return {5669, 5670, what};
   return {5382 + 2 * row, 5383 + 2 * row, what};
 }
 // Its pictures of staples: none, one at the top left, two on the left
@@ -123,8 +124,11 @@ std::vector<int> FoldFamily() { return {5393, 5394, 5395, 5396, 5397, 5398, 5664
 std::vector<int> DuplexFamily() { return {5358, 5646, 5359, 5360, 5361, 5362, 5662, 5663}; }
 
 std::vector<int> PunchFamily() {
+  // The model's punch values' pictures: none, two holes on the binding
+  // edge, three and four (a value 5 it does not have draws as two right).
   std::vector<int> ids;
-  for (int id = 5383; id <= 5392; ++id) ids.push_back(id);
+  for (int id = 5383; id <= 5391; ++id) ids.push_back(id);
+  ids.push_back(5669), ids.push_back(5670);
   return ids;
 }
 std::vector<int> StapleFamily() {

@@ -1541,6 +1541,11 @@ void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outc
       if (const std::string fault = walk_check::EmptyList(h); !fault.empty())
         Find(std::to_string(GetDlgCtrlID(h)) + " (" + Utf8(LabelOf(h)) + ") of " + Title(top) + " shows nothing after \"" +
              step.source + "\", though " + fault);
+      // Every text a person sees says something: a label left empty names
+      // nothing, the words of a picture beside it too.
+      if (const std::string fault = walk_check::EmptyLabel(h); !fault.empty())
+        Find("the label " + std::to_string(GetDlgCtrlID(h)) + " of " + Title(top) + " after \"" + step.source +
+             "\": " + fault);
     }
   };
   empty(top);
@@ -3172,6 +3177,49 @@ std::vector<std::u16string> UnaskedChanges(const std::u16string& question, const
     if (const size_t colon = line.find(u": "); colon != std::u16string::npos && !asked.count(line.substr(0, colon)))
       out.push_back(line);
   return out;
+}
+
+// Whether a static draws text (not a picture, a frame or an owner-drawn sample).
+static bool DrawsText(HWND h) {
+  if (ClassOf(h) != u"STATIC") return false;
+  const DWORD type = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)) & SS_TYPEMASK;
+  return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP;
+}
+
+// How far text `t` stands above control `f`, or before it on its row (as
+// LabelOf finds labels); -1 when it stands in neither place.
+static long LabelDistance(const RECT& t, const RECT& f) {
+  if (t.bottom <= f.top + 2 && t.bottom >= f.top - 24 && t.left < f.right && t.right > f.left)
+    return std::max(0L, static_cast<long>(f.top - t.bottom));
+  if (t.right <= f.left + 2 && t.right >= f.left - 40 && t.top < f.bottom && t.bottom > f.top)
+    return std::max(0L, static_cast<long>(f.left - t.right));
+  return -1;
+}
+
+std::string EmptyLabel(HWND control) {
+  if (!DrawsText(control) || !IsWindowVisible(control) || !WindowText(control).empty()) return "";
+  // It is the text nearest above a shown field or picture, or before it on
+  // its row: where the label naming it stands. Buttons name themselves.
+  HWND parent = GetParent(control);
+  RECT r{};
+  GetWindowRect(control, &r);
+  for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (h == control || !IsWindowVisible(h) || DrawsText(h) || ClassOf(h) == u"BUTTON") continue;
+    RECT f{};
+    GetWindowRect(h, &f);
+    const long distance = LabelDistance(r, f);
+    if (distance < 0) continue;
+    bool nearest = true;
+    for (HWND t = GetWindow(parent, GW_CHILD); t && nearest; t = GetWindow(t, GW_HWNDNEXT)) {
+      if (t == control || !IsWindowVisible(t) || !DrawsText(t)) continue;
+      RECT o{};
+      GetWindowRect(t, &o);
+      const long d = LabelDistance(o, f);
+      nearest = d < 0 || d > distance;
+    }
+    if (nearest) return "it stands as the label of " + std::to_string(GetDlgCtrlID(h)) + " and is shown with no words";
+  }
+  return "";
 }
 
 std::string EmptyList(HWND list) {

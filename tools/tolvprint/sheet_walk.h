@@ -132,6 +132,12 @@ std::vector<std::u16string> UnaskedChanges(const std::u16string& question, const
 // its choices not chosen, or, usable, none listed at all (a value no option
 // holds is left out of the list, so it lists nothing). "" when it shows one.
 std::string EmptyList(HWND list);
+// A label shown with no words: a static that draws text (not a picture, a
+// frame or an owner-drawn one), shown and empty, that is the text nearest
+// above a shown field or picture or just before it, where the label naming
+// it stands, names nothing. "" for any other control (a value text that may
+// be empty, a file's name while there is none, stands elsewhere).
+std::string EmptyLabel(HWND control);
 // The cells (offset, size) of the settings a setting's name stands for.
 using CellsNamed = std::function<std::vector<std::pair<size_t, size_t>>(const std::u16string& name)>;
 // The lines "Name: Value" of such a box whose setting (each cell of that

@@ -203,8 +203,14 @@ const OrientationPictureRow kFold[] = {{0, 5393, 5393}, {1, 5394, 5664}, {2, 539
 const OrientationPictureRow kStaplePosition[] = {
     {0, 5363, 5363},  {1, 5364, 5365},  {2, 5366, 5367},  {3, 5368, 5369},  {4, 5370, 5371},  {5, 5372, 5373},
     {6, 5374, 5375},  {7, 5376, 5377},  {8, 5378, 5379},  {9, 5380, 5380},  {10, 5381, 5381}, {11, 5382, 5382}};
-const OrientationPictureRow kPunch[] = {{0, 5383, 5383}, {1, 5384, 5385}, {2, 5386, 5387},
-                                        {3, 5388, 5389}, {4, 5390, 5391}, {5, 5392, 5392}};
+// Two holes on the right edge turn with the page as those on the left do.
+const OrientationPictureRow kPunch[] = {{0, 5383, 5383},
+                                        {1, 5384, 5385},
+                                        {2, 5386, 5387},
+                                        {3, 5388, 5389},
+                                        {4, 5390, 5391},
+                                        {5, 5392, 5392},
+                                        {ILL_PUNCH_ROW_TWO_RIGHT, 5669, 5670}};
 
 template <size_t N>
 int ValuePicture(HMODULE resources, HWND page, int32_t controlId, const ValuePictureRow (&rows)[N], BitmapEntry** list,
@@ -529,7 +535,7 @@ int32_t ill_PunchRow(int32_t punch, int32_t edge) {
   if (punch != 1) return punch;
   switch (edge) {
     case 1: return 2;  // two holes at the top
-    case 2: return 5;  // two holes at the right
+    case 2: return ILL_PUNCH_ROW_TWO_RIGHT;
     default: return 1;
   }
 }

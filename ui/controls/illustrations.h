@@ -124,6 +124,9 @@ int ill_PunchPicture(HMODULE, HWND, int32_t, BitmapEntry**, HPALETTE*);         
 // `edge` (setting 445: 0 left, 1 top, 2 right): a two-hole punch (1) stands
 // on the binding edge; other values have their own row.
 int32_t ill_PunchRow(int32_t punch, int32_t edge);
+// The row of a two-hole punch on the right edge: no punch value (those are
+// 16 bits) has it, so the row of value 5 keeps its own pictures.
+constexpr int32_t ILL_PUNCH_ROW_TWO_RIGHT = 0x10000;
 int ill_LoadModelPicture(HMODULE, HWND, int32_t, BitmapEntry**, HPALETTE*);     // 3852
 
 // ---- the composed printer picture ----

@@ -2,7 +2,9 @@
 // 529): poster size and overlap, booklet opening, folding, creep and gutter.
 // Its detail controls show only in the mode that needs them (item 321 = 2);
 // the creep group names its sheet count in its caption and shows the creep
-// method instead of the creep switch on drivers with feature -65491.
+// method instead of the creep switch on drivers with feature -65491; the
+// sets' range stands under their field, and the booklet's two page pictures
+// have words that say what they show.
 // Everything else is the generic controls'.
 #include <prsht.h>
 
@@ -24,11 +26,15 @@ namespace {
 
 constexpr uint32_t Tag(uint16_t id) { return pg_Tag(id); }
 
-constexpr uint16_t kLayoutMode = 321, kCreep = 1328, kCreepMethod = 465, kCreepSheets = 4364,
-                   kSheetsPerSet = 323, kFoldStyle = 446;
+constexpr uint16_t kLayoutMode = 321, kCreep = 1328, kCreepMethod = 465, kCreepSheets = 4364, kSheetsPerSet = 323,
+                   kFoldStyle = 446, kGutterOn = 1291, kPageOpening = 322;
 constexpr int32_t kDetailedMode = 2, kSplitIntoSets = 2;
 constexpr uint32_t kFeatureCreepMethod = static_cast<uint32_t>(-65491);
 constexpr UINT kCreepCaption = 1814, kCreepCaptionOne = 1816, kCreepCaptionWhole = 1817;
+// The words of the booklet's page pictures: the odd pages' four, then the
+// even pages', each by the gutter (2) and the fold on the right (1).
+constexpr UINT kPagesWords = 1818;
+constexpr int32_t kEvenPagesWords = 1504;
 constexpr int kCaptionChars = 256;
 
 bool IsActivation(UINT message, LPARAM lParam) { return ctl::IsNotify(message, lParam, PSN_SETACTIVE); }
@@ -115,6 +121,40 @@ int32_t pg16_CaptionHandler(MessageContext* context, UINT message, WPARAM wParam
   return pg16_GroupItemHandler(context, message, wParam, lParam, record, extra);
 }
 
+int32_t pg16_SetsRangeHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
+                              const ControlRecord* record, const void* extra) {
+  // The range Sheets per Set takes, under its field: "(1 - 20)".
+  WCHAR range[kCaptionChars] = {};
+  if (context && record && IsStateMessage(message, lParam) &&
+      ctl_FormatItemRange(context, record, 0, range, kCaptionChars - 2)) {
+    WCHAR text[kCaptionChars] = {};
+    wsprintfW(text, TEXT("(%s)"), range);
+    SetDlgItemTextW(context->window, record->controlId, text);
+  }
+  return ctl::ChainDefault(context, message, wParam, lParam, record, extra);
+}
+
+int32_t pg16_PagesWordsHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
+                               const ControlRecord* record, const void* extra) {
+  (void)wParam, (void)extra;
+  if (!context || !record || !IsStateMessage(message, lParam)) return 0;
+  // The pictures beside these words show a page of each side of a leaf: its
+  // fold on the left for odd pages read from left to right, on the right
+  // read from right to left (the even pages the other way), and the gutter
+  // beside the fold when there is one. The words say the same.
+  int32_t gutter = 0, opening = 0;
+  if (!ddm_GetIntValue(kGutterOn, context->settings, context->device, &gutter) ||
+      !ddm_GetIntValue(kPageOpening, context->settings, context->device, &opening))
+    return 0;
+  const bool even = record->controlId == kEvenPagesWords;
+  const bool foldRight = (opening != 0) != even;
+  const UINT id = kPagesWords + (even ? 4 : 0) + (gutter != 0 ? 2 : 0) + (foldRight ? 1 : 0);
+  WCHAR words[kCaptionChars] = {};
+  if (LoadStringW(dlg_GetResourceModule(), id, words, kCaptionChars) > 0)
+    SetDlgItemTextW(context->window, record->controlId, words);
+  return 0;
+}
+
 namespace {
 
 const ListControlInfo kValues{LIST_MODE_OPTIONS, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
@@ -172,7 +212,7 @@ const ControlRecord kPage16Records[] = {
     GROUP(1765, 2, kCreepGroup, pg16_GroupItemHandler),
     {1501, 1, kSheets, CTL_EDIT, nullptr, &kCountEdit, 1500, 9129, nullptr},
     {1502, 1, kSheets, CTL_UPDOWN, nullptr, &kSpin, ID_NONE, ID_NONE, nullptr},
-    {1503, 1, kSheets, CTL_VALUE_TEXT, nullptr, &kStateOnly, ID_NONE, ID_NONE, nullptr},
+    {1503, 1, kSheets, CTL_VALUE_TEXT, pg16_SetsRangeHandler, &kStateOnly, ID_NONE, ID_NONE, nullptr},
     {1505, 1, kGutter, CTL_CHECKBOX, nullptr, nullptr, 1505, 9130, nullptr},
     {1533, 1, kGutterWidth, CTL_VALUE_TEXT, ctl_UnitTextHandler, &kStateOnly, ID_NONE, ID_NONE, nullptr},
     {1506, 1, kCover, CTL_CHECKBOX, nullptr, nullptr, 1506, 9131, nullptr},
@@ -182,6 +222,8 @@ const ControlRecord kPage16Records[] = {
     {1534, 0, nullptr, CTL_PICTURE, pic_PrinterPictureHandler, &kPrinterPicture, ID_NONE, ID_NONE, nullptr},
     {1531, 0, nullptr, CTL_PICTURE, pic_SamplePageHandler, nullptr, ID_NONE, ID_NONE, nullptr},
     {1508, 0, nullptr, CTL_PICTURE, pic_SamplePageHandler, nullptr, ID_NONE, ID_NONE, nullptr},
+    {1498, 0, nullptr, CTL_NONE, pg16_PagesWordsHandler, nullptr, ID_NONE, ID_NONE, nullptr},
+    {1504, 0, nullptr, CTL_NONE, pg16_PagesWordsHandler, nullptr, ID_NONE, ID_NONE, nullptr},
     GROUP(1751, 1, kUnitsItem, nullptr),
     {1752, 0, nullptr, CTL_RADIO, ctl_UnitRadioHandler, &kUnits, ID_NONE, 9207, nullptr},
     {1753, 0, nullptr, CTL_RADIO, ctl_UnitRadioHandler, &kUnits, ID_NONE, 9208, nullptr},

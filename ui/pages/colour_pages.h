@@ -76,3 +76,9 @@ extern const int32_t kLayoutModeControls[5];
 int32_t pg16_ShowByModeHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
 int32_t pg16_GroupItemHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
 int32_t pg16_CaptionHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+// The range of Sheets per Set (323) in its value text 1503.
+int32_t pg16_SetsRangeHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+// The words of the booklet's page pictures (1498 for 1531's odd pages, 1504
+// for 1508's even ones): where the fold stands and whether the gutter is
+// beside it, by settings 322 and 1291.
+int32_t pg16_PagesWordsHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
