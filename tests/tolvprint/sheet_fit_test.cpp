@@ -1698,6 +1698,45 @@ TEST(SheetWalk, TheSameStateCheckAnswersAndSnapsAsTheStepsAlone) {
   }
 }
 
+// The steps after a snap the same-state check compared act on what they
+// act on without the check: the fresh sheet it reached again is put back
+// where the steps left the focus (the name typed into Save Favorite, not
+// the comment its way back typed last; the paper list a pick focused), with
+// the field's text and selection and the entry its list shows, the list
+// dropped. So each snap pictures the same window as a run without the
+// check, byte for byte, and every step runs. The check cancels Save
+// Favorite rather than OK it: its OK would save a favorite the steps never
+// saved, which the list would then offer to their arrows. Alt and Down
+// drops a list as F4 does.
+TEST(SheetWalk, TheStepsAfterAComparedSnapActOnWhatTheyActOnWithoutTheCheck) {
+  const RunFolder folder;
+  const char* const replays[] = {
+      "click 1355\ntype 1698 Alpha\nclick 1092\nclick 1355\ntype 1698 Gam\nsnap a\nkey 115\nkey 40\nkey 27\nsnap b\n"
+      "click 1091\nsnap c\n",
+      "click 1355\ntype 1698 Alpha\nclick 1092\nclick 1355\nalt 0x28\nkey 40\nsnap a\nkey 13\nsnap b\nkey 115\n"
+      "key 40\nkey 27\nsnap c\nkey 40\nsnap d\n",
+      "click 3855\nselect 1006 3\nsnap a\nkey 40\nsnap b\nalt 0x28\nkey 13\nsnap c\n",
+  };
+  for (const char* steps : replays) {
+    const fs::path plain = fs::path(folder.root) / "plain", checked = fs::path(folder.root) / "checked";
+    const SheetRun alone = RunSheet(folder.root, "preferences", plain, steps);
+    ASSERT_EQ(0, alone.code) << alone.log;
+    const SheetRun run = ReplayFindsNothing(folder, "preferences", "checked", steps);
+    EXPECT_EQ(std::string::npos, run.log.find("not run")) << run.log;
+    size_t snaps = 0;
+    for (const auto& entry : fs::directory_iterator(plain)) {
+      if (entry.path().extension() != ".svg") continue;
+      ++snaps;
+      EXPECT_TRUE(ReadAll(entry.path()) == ReadAll(checked / entry.path().filename()))
+          << steps << entry.path().filename();
+    }
+    EXPECT_GE(snaps, 2u) << steps;
+  }
+  // Enter in the list Alt and Down dropped picks its entry: the Paper
+  // dialog stays open.
+  EXPECT_NE(std::string::npos, ReadAll(fs::path(folder.root) / "plain" / "c.svg").find("data-id=\"1006\""));
+}
+
 // The same-state check counts the file's steps as a run of them does:
 // every step, with the states the check reopened between them; only those
 // left waiting for an open step after the sheet closed are not run, each

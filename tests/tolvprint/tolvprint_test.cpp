@@ -682,6 +682,12 @@ TEST_F(Tolvprint, TheSheetPicturesCarryTheSheetsTitle) {
   // sheet's controls under the dialog: the finishing dialog's staple picture
   // lies over the basic tab's white page.
   const std::string finishing = ReadAll(preferences / "tab-01-dialog-3859.svg");
+  // The printer pictured has no stapler unit, so its first tab has no
+  // button for the finishing dialog: the dialog's heading says where a
+  // person reaches it.
+  const std::string index = ReadAll(preferences / "index.html");
+  EXPECT_NE(std::string::npos, index.find("Finishing (opened from Basic, with the stapler unit installed)")) << index;
+  EXPECT_EQ(std::string::npos, ReadAll(preferences / "tab-01.svg").find("data-id=\"3859\""));
   const ImagePixels staple = ReadImage(finishing, finishing.find("<image ", finishing.find("data-id=\"3850\"")));
   ASSERT_GT(staple.height, 0);
   EXPECT_EQ(staple.Pixel(0, 0), kPageGrey * 0x010101u);

@@ -42,7 +42,12 @@ TEST(SheetSteps, EveryStepIsReadWithItsLine) {
       "snap layout_2-a\n"
       "check\n"
       "check unchanged\n"
-      "answer default\n";
+      "answer default\n"
+      "alt o\n"
+      "alt 0x28\n"
+      "alt 38\n"
+      "focus 1698\n"
+      "focus 1698 2 5\n";
   std::vector<SheetStep> steps;
   std::string error;
   ASSERT_TRUE(ParseSteps(file, &steps, &error)) << error;
@@ -61,6 +66,10 @@ TEST(SheetSteps, EveryStepIsReadWithItsLine) {
       {Kind::kCancel, 14, 0, 0, u"", ""},        {Kind::kAnswer, 15, 6, 0, u"", ""},
       {Kind::kSnap, 16, 0, 0, u"", "layout_2-a"}, {Kind::kCheck, 17, 0, 0, u"", ""},
       {Kind::kCheck, 18, 1, 0, u"", ""},         {Kind::kAnswer, 19, 0, 0, u"", ""},
+      // Alt with a letter (its capital) or digit, or with a key by its code.
+      {Kind::kKey, 20, 'O', 1, u"", ""},         {Kind::kKey, 21, 0x28, 1, u"", ""},
+      {Kind::kKey, 22, 38, 1, u"", ""},
+      {Kind::kFocus, 23, 1698, -1, u"", ""},     {Kind::kFocus, 24, 1698, 2, u"", ""},
   };
   ASSERT_EQ(steps.size(), std::size(expected));
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -73,6 +82,7 @@ TEST(SheetSteps, EveryStepIsReadWithItsLine) {
     EXPECT_EQ(steps[i].name, expected[i].name);
   }
   EXPECT_EQ(steps[3].source, "click 1352");
+  EXPECT_EQ(5, steps.back().to);
   // A byte-order mark before the first line is no part of it.
   ASSERT_TRUE(ParseSteps("\xEF\xBB\xBFtab 1\nanswer 10\nanswer 11\n", &steps, &error)) << error;
   ASSERT_EQ(3u, steps.size());
@@ -99,6 +109,13 @@ TEST(SheetSteps, ABadLineIsRefusedByItsNumber) {
       {"tab 20\n", "a tab is numbered from 0 to 19"},
       {"key 0\n", "a virtual-key code is a number from 1 to 254"},
       {"key 0x100\n", "a virtual-key code"},
+      {"alt\n", "the step is written \"alt LETTER\""},
+      {"alt +\n", "an accelerator is one letter or digit"},
+      {"alt 0x100\n", "Alt goes with one letter or digit, or a virtual-key code from 1 to 254"},
+      {"alt ab\n", "Alt goes with one letter or digit, or a virtual-key code"},
+      {"focus\n", "the step is written \"focus ID FROM TO\""},
+      {"focus 1698 2\n", "the step is written \"focus ID FROM TO\""},
+      {"focus 1698 2 -1\n", "a selection runs between places of the field's text"},
       {"ok now\n", "the step is written \"ok\""},
       {"check now\n", "the step is written \"check\" or \"check unchanged\""},
       {"answer 0\n", "a message box is answered with a button's number"},

@@ -280,6 +280,28 @@ bool SheetSession::RunAtOnce(HWND top, const SheetStep& step) {
       }
       return true;
     }
+    case SheetStep::Kind::kFocus: {
+      // The focus put back where steps left it, as the click or typing
+      // that took it there gave it: the field it leaves runs its check.
+      HWND control = ControlPlace{{top}}.Find(step.id, true);
+      if (!control || !IsWindowEnabled(control)) {
+        Note(step, Join({"could not be done: ", control ? "control " + std::to_string(step.id) + " is grey"
+                                                        : "no control " + std::to_string(step.id)}));
+        return false;
+      }
+      // Through its dialog's manager, so a push button shows as the default.
+      const size_t boxes = winsys::sim::MessageBoxCount();
+      SendMessageW(GetParent(control), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+      if (winsys::sim::MessageBoxCount() != boxes) {
+        Note(step, "went no further: a message box came up as the focus moved to the control");
+        return false;
+      }
+      if (step.index >= 0 && ClassOf(control) == u"EDIT")
+        SendMessageW(control, EM_SETSEL, static_cast<WPARAM>(step.index), step.to);
+      else if (step.index >= 0 && ClassOf(control) == u"COMBOBOX")
+        SendMessageW(control, CB_SETEDITSEL, 0, MAKELPARAM(step.index, step.to));
+      return true;
+    }
     case SheetStep::Kind::kOpen:
       Note(step, "could not be done: the sheet is open");
       return false;
@@ -383,16 +405,16 @@ void SheetSession::Step(HWND window) {
     if (!choose_ || !choose_(*this, window, &step)) return;
     Add(step.written.empty() ? step.source : step.written);
     if (step.kind == SheetStep::Kind::kTab || step.kind == SheetStep::Kind::kAnswer ||
-        step.kind == SheetStep::Kind::kSnap || step.kind == SheetStep::Kind::kOpen ||
-        IsSetupStep(step.kind) || step.kind == SheetStep::Kind::kCheck) {
+        step.kind == SheetStep::Kind::kSnap || step.kind == SheetStep::Kind::kOpen || IsSetupStep(step.kind) ||
+        step.kind == SheetStep::Kind::kCheck || step.kind == SheetStep::Kind::kFocus) {
       current_ = step;
       ranOn_ = window;
       failed_ = winsys::sim::FailedUiSteps().size();
       const size_t before = notes_.size();
       RunAtOnce(window, step);
       // A tab shown, an answer set: looked at as any step (a tab's page may
-      // bring up a box as it is left).
-      pending_ = step.kind == SheetStep::Kind::kTab;
+      // bring up a box as it is left, a field as the focus leaves it).
+      pending_ = step.kind == SheetStep::Kind::kTab || step.kind == SheetStep::Kind::kFocus;
       if (pending_) LookBack(window);
       (void)before;
       if (!IsWindow(window)) return;

@@ -203,16 +203,33 @@ bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::
       if (!Number(w[1], 1, 254, &v)) return fail("a virtual-key code is a number from 1 to 254 (0x01 to 0xFE)");
       s.kind = SheetStep::Kind::kKey, s.id = static_cast<int>(v);
     } else if (verb == "alt") {
-      // Alt and a letter or digit: the control whose text underlines it.
+      // Alt and a letter or digit (the control whose text underlines it),
+      // or Alt and a key by its code (Alt+Down drops a list).
       if (!words(1, "alt LETTER")) return false;
       const char c = w[1].size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(w[1][0]))) : 0;
-      if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return fail("an accelerator is one letter or digit");
-      s.kind = SheetStep::Kind::kKey, s.id = c, s.index = 1;
+      if (w[1].size() > 1) {
+        if (!Number(w[1], 1, 254, &v))
+          return fail("Alt goes with one letter or digit, or a virtual-key code from 1 to 254 (0x01 to 0xFE)");
+        s.kind = SheetStep::Kind::kKey, s.id = static_cast<int>(v), s.index = 1;
+      } else {
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return fail("an accelerator is one letter or digit");
+        s.kind = SheetStep::Kind::kKey, s.id = c, s.index = 1;
+      }
     } else if (verb == "scroll") {
       if (!words(2, "scroll ID N")) return false;
       if (!Number(w[1], 1, kLargestId, &v)) return fail("a control's id is a number from 1 to 65535");
       if (!Number(w[2], 0, 65535, &n)) return fail("a position is a number from 0 to 65535");
       s.kind = SheetStep::Kind::kScroll, s.id = static_cast<int>(v), s.index = static_cast<int>(n);
+    } else if (verb == "focus") {
+      if (w.size() != 2 && !words(3, "focus ID FROM TO")) return false;
+      if (!Number(w[1], 1, kLargestId, &v)) return fail("a control's id is a number from 1 to 65535");
+      s.kind = SheetStep::Kind::kFocus, s.id = static_cast<int>(v), s.index = -1;
+      if (w.size() == 4) {
+        long to = 0;
+        if (!Number(w[2], 0, 65535, &n) || !Number(w[3], 0, 65535, &to))
+          return fail("a selection runs between places of the field's text, from 0 to 65535");
+        s.index = static_cast<int>(n), s.to = static_cast<int>(to);
+      }
     } else if (verb == "open") {
       if (!words(0, "open")) return false;
       s.kind = SheetStep::Kind::kOpen;
@@ -259,8 +276,8 @@ bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::
       s.kind = SheetStep::Kind::kCodePage, s.id = static_cast<int>(v);
     } else {
       return fail(Text({"no step is called \"", StepShown(verb),
-                        "\" (tab, click, select, type, key, scroll, ok, cancel, answer, snap, open, check, install "
-                        "stapler or code page)"}));
+                        "\" (tab, click, select, type, key, alt, scroll, ok, cancel, answer, snap, open, check, "
+                        "focus, install stapler or code page)"}));
     }
     steps->push_back(s);
   }

@@ -7,6 +7,9 @@
 //   select ID N     picks entry N (from 0) of the combo or list box ID
 //   type ID TEXT    types TEXT (UTF-8; nothing empties it) into the edit ID
 //   key VK          presses the key VK (a virtual-key code, decimal or 0x..)
+//   alt L           Alt and the letter or digit L (the control whose text
+//                   underlines it); alt VK: Alt and the key VK (a code of
+//                   two or more characters: alt 0x28 is Alt+Down)
 //   scroll ID N     drags the thumb of the trackbar or scroll bar ID to N
 //   ok, cancel      OK or Cancel of the window on top
 //   answer N        answers every message box that comes up from then on
@@ -21,6 +24,10 @@
 //   install stapler (first only) the printer gets its stapler unit first
 //   code page N     (before the first step for the screen) the system's ANSI
 //                   code page: 1252 (the default) or 932
+//   focus ID [FROM TO]  gives the control ID of the window on top the focus
+//                   without a click, in a field with FROM to TO selected
+//                   (the same-state check's step: the focus back where
+//                   the steps left it in the sheet it opened fresh)
 //   check           the walk's checks look at every step from here on (a
 //                   fault they find is told, and the run ends with 1); a
 //                   snap named NAME-fresh is compared with the snap NAME
@@ -39,14 +46,17 @@ namespace tolv_show_sheet {
 
 struct SheetStep {
   enum class Kind {
-    kInstallStapler, kCodePage, kTab, kClick, kSelect, kType, kKey, kScroll, kOk, kCancel, kAnswer, kSnap, kOpen, kCheck
+    kInstallStapler, kCodePage, kTab, kClick, kSelect, kType, kKey, kScroll, kOk, kCancel, kAnswer, kSnap, kOpen, kCheck,
+    kFocus
   };
   Kind kind = Kind::kOk;
   int line = 0;         // in the file, from 1
   std::string source;   // the step as written, for messages (StepShown)
   std::string written;  // the step as the file holds it (a walk's steps file repeats it)
   int id = 0;           // the tab, control, key, answer or code page; 1 for check unchanged
-  int index = 0;        // the entry a selection picks, the position a scroll drags to; 1 for a key with Alt
+  int index = 0;        // the entry a selection picks, the position a scroll drags to; 1 for a key with Alt;
+                        // where a focus step's selection starts (-1: none)
+  int to = -1;          // where a focus step's selection ends
   std::u16string text;  // what is typed
   std::string name;     // the picture's name
 };

@@ -845,6 +845,35 @@ class Walker {
   // The steps of a file (the same-state check), and the next of them.
   const std::vector<SheetStep>* file_ = nullptr;
   size_t next_ = 0;
+  size_t notRun_ = 0;  // the file's steps not run
+  // Where a file's steps left the person as a snap of theirs ended the
+  // opening (before the check's own Tab): the windows, the tab each shows,
+  // the control with the focus, a field's text and selection, a list
+  // dropped. The steps after the snap go on from the sheet opened fresh
+  // once it is put back so, as they act on what the focus is on: else they
+  // are not run, and the note says what could not be put back.
+  struct Place {
+    std::vector<std::u16string> titles;
+    std::vector<int> tabs;
+    int focusId = 0;     // the focused control of the window on top (a combo box for its field); 0: none
+    bool field = false;  // it takes typing (a field, a combo box's field)
+    std::u16string text;
+    DWORD from = 0, to = 0;     // the field's selection
+    bool dropped = false;       // a combo box's list is dropped
+    LRESULT entry = -1;         // the entry it shows
+    std::vector<Typed> typing;  // typing into it not yet left
+    std::string snap;           // the file's snap, and its line
+    int line = 0;
+  };
+  Place PlaceNow(HWND top);
+  std::optional<Place> place_;  // the place a file's steps go on from, until they do
+  bool placeQueued_ = false;    // the steps that put it back are queued
+  bool placeArrowed_ = false;   // and the arrows that take its dropped list to its entry
+  void QueuePlace(HWND top);
+  // Whether the sheet is back at the place (then the file's steps go on);
+  // true with arrows queued while its dropped list shows another entry;
+  // false, the file's other steps noted as not run, when it cannot be.
+  bool PlaceKept(HWND top);
 };
 
 void Walker::Find(const std::string& what, std::vector<TabPicture> pictures) {
@@ -1318,6 +1347,123 @@ void Walker::BeginEnding(HWND top, bool sameState) {
   TakeTarget(top);
 }
 
+Walker::Place Walker::PlaceNow(HWND top) {
+  Place place;
+  for (const Level& level : session_->Levels()) {
+    place.titles.push_back(WindowText(level.window));
+    place.tabs.push_back(TabOf(level.window));
+  }
+  HWND focus = GetFocus();
+  if (!top || !focus || (focus != top && !IsChild(top, focus))) return place;
+  // A combo box's field stands for the combo box.
+  HWND control = ClassOf(GetParent(focus)) == u"COMBOBOX" ? GetParent(focus) : focus;
+  if (control == top || ControlPlace{{top}}.Find(GetDlgCtrlID(control), true) != control) return place;
+  place.focusId = GetDlgCtrlID(control);
+  const LONG style = GetWindowLongW(focus, GWL_STYLE);
+  place.field = ClassOf(focus) == u"EDIT" && !(style & ES_READONLY);
+  if (place.field) {
+    place.text = WindowText(focus);
+    SendMessageW(focus, EM_GETSEL, reinterpret_cast<WPARAM>(&place.from), reinterpret_cast<LPARAM>(&place.to));
+  }
+  if (ClassOf(control) == u"COMBOBOX") {
+    place.dropped = SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    place.entry = SendMessageW(control, CB_GETCURSEL, 0, 0);
+  }
+  for (const Typed& t : typed_)
+    if (t.edit == focus) place.typing.push_back(t);
+  return place;
+}
+
+void Walker::QueuePlace(HWND top) {
+  placeQueued_ = true;
+  const Place& p = *place_;
+  if (!p.focusId) return;
+  // Typing not yet left is typed again as it stood (what the way back
+  // typed into the field holds already may differ from it), so the step
+  // that leaves it judges it as the person's run does.
+  HWND control = ControlPlace{{top}}.Find(p.focusId, true);
+  HWND field = control && ClassOf(control) == u"COMBOBOX" ? GetWindow(control, GW_CHILD) : control;
+  // A combo box's entry the person's field showed (picked, not typed) is
+  // picked again, as a person does; its arrows and Enter do the same.
+  const bool picked = p.entry >= 0 && !p.dropped && control && ClassOf(control) == u"COMBOBOX" &&
+                      (!p.field || walk_check::EntryText(control, p.entry) == p.text);
+  if (picked && control && SendMessageW(control, CB_GETCURSEL, 0, 0) != p.entry)
+    macro_.push_back("select " + std::to_string(p.focusId) + " " + std::to_string(p.entry));
+  else if (p.field && (!p.typing.empty() || !field || WindowText(field) != p.text))
+    macro_.push_back("type " + std::to_string(p.focusId) + " " + Utf8(p.text));
+  macro_.push_back("focus " + std::to_string(p.focusId) +
+                   (p.field ? " " + std::to_string(p.from) + " " + std::to_string(p.to) : std::string()));
+  if (p.dropped) macro_.push_back("key " + std::to_string(VK_F4));
+}
+
+bool Walker::PlaceKept(HWND top) {
+  const Place want = *place_;
+  const Place now = PlaceNow(top);
+  // A list dropped anew shows the entry its field's text was typed as (no
+  // entry): its arrows take it to the one the person's showed, once.
+  if (want.dropped && now.dropped && now.entry != want.entry && !placeArrowed_ && now.titles == want.titles &&
+      now.focusId == want.focusId) {
+    placeArrowed_ = true;
+    for (LRESULT at = now.entry; at != want.entry; at += at < want.entry ? 1 : -1)
+      macro_.push_back("key " + std::to_string(at < want.entry ? VK_DOWN : VK_UP));
+    return true;
+  }
+  place_.reset();
+  placeArrowed_ = false;
+  const bool queued = std::exchange(placeQueued_, false);
+  std::string why;
+  if (now.titles != want.titles) {
+    auto names = [](const std::vector<std::u16string>& titles) {
+      std::string out;
+      for (const std::u16string& t : titles) out += (out.empty() ? "\"" : " over \"") + Utf8(t) + "\"";
+      return out;
+    };
+    why = "the windows open are " + names(now.titles) + ", not " + names(want.titles);
+  } else if (now.tabs != want.tabs) {
+    why = "another tab is shown";
+  } else if (now.focusId != want.focusId) {
+    why = "the focus is on " + (now.focusId ? "control " + std::to_string(now.focusId) : std::string("no control")) +
+          ", not on " +
+          (want.focusId ? "control " + std::to_string(want.focusId) : std::string("none of its controls"));
+  } else if (now.field && now.text != want.text) {
+    why = "the field " + std::to_string(want.focusId) + " shows \"" + Utf8(now.text) + "\", not \"" + Utf8(want.text) +
+          "\"";
+  } else if (now.field && (now.from != want.from || now.to != want.to)) {
+    why = "the field " + std::to_string(want.focusId) + " has another part of its text selected";
+  } else if (now.dropped != want.dropped || now.entry != want.entry) {
+    why = "the list " + std::to_string(want.focusId) +
+          (want.dropped == now.dropped
+               ? " shows entry " + std::to_string(now.entry) + ", not " + std::to_string(want.entry)
+           : want.dropped ? " is not dropped"
+                          : " is dropped");
+  }
+  if (why.empty()) {
+    // The typing put back is the person's, looked at as they leave it.
+    HWND focus = GetFocus();
+    for (Typed t : want.typing) {
+      typed_.erase(std::remove_if(typed_.begin(), typed_.end(), [&](const Typed& x) { return x.edit == focus; }),
+                   typed_.end());
+      t.window = top, t.edit = focus;
+      typed_.push_back(t);
+    }
+    return true;
+  }
+  // The steps after the snap would act on something else than the
+  // person's did: they are not run, and no fault of theirs is told.
+  session_->Notes().push_back({want.line, "snap " + want.snap,
+                               std::string("the steps after it were not run: the sheet opened fresh on its settings ") +
+                                   (queued ? "could not be put back" : "was not taken back") + " where they left it (" +
+                                   why + ")"});
+  for (; next_ < file_->size(); ++next_) {
+    const SheetStep& s = (*file_)[next_];
+    session_->Notes().push_back({s.line, s.source,
+                                 "not run: the same-state check could not put the sheet back where "
+                                 "the steps before it left it"});
+    ++notRun_;
+  }
+  return false;
+}
+
 bool Walker::FileStep(HWND top, SheetStep* step) {
   while (next_ < file_->size()) {
     const SheetStep& s = (*file_)[next_];
@@ -1337,6 +1483,9 @@ bool Walker::FileStep(HWND top, SheetStep* step) {
       ++next_;
       snapName_ = s.name;
       line_ = s.line;
+      place_ = PlaceNow(top);
+      place_->snap = s.name, place_->line = s.line;
+      placeQueued_ = placeArrowed_ = false;
       BeginEnding(top, true);
       return false;
     }
@@ -2183,9 +2332,27 @@ bool Walker::Choose(HWND top, SheetStep* step) {
     target_.valid = target_.reachable = false;
     if (stop_) return false;
     phase_ = after_;
-    if (lookOnly_) BeginEnding(top, false), phase_ = Phase::kOkAll;
+    if (lookOnly_) BeginEnding(top, false), phase_ = Phase::kOkAll, place_.reset();
+    // The file's steps go on where the person was, not where the way back
+    // left the focus.
+    if (phase_ == Phase::kFile && place_ && !placeQueued_) {
+      QueuePlace(top);
+      if (!macro_.empty()) {
+        const std::string line = macro_.front();
+        macro_.pop_front();
+        return Make(line, step);
+      }
+    }
   }
   bool chosen = false;
+  if (phase_ == Phase::kFile && place_) {
+    if (!PlaceKept(top)) return false;
+    if (!macro_.empty()) {
+      const std::string line = macro_.front();
+      macro_.pop_front();
+      return Make(line, step);
+    }
+  }
   if (phase_ == Phase::kFile) {
     chosen = FileStep(top, step);
     if (!chosen && phase_ == Phase::kFile) return false;
@@ -2213,7 +2380,13 @@ bool Walker::Choose(HWND top, SheetStep* step) {
     phase_ = Phase::kFile;
     ending_ = false;
     okFailed_ = false;
+    if (place_ && !placeQueued_) QueuePlace(top);
     if (!macro_.empty()) {
+      const std::string line = macro_.front();
+      macro_.pop_front();
+      chosen = Make(line, step);
+    } else if (place_ && (!PlaceKept(top) || !macro_.empty())) {
+      if (macro_.empty()) return false;
       const std::string line = macro_.front();
       macro_.pop_front();
       chosen = Make(line, step);
@@ -2234,7 +2407,20 @@ bool Walker::Choose(HWND top, SheetStep* step) {
       Find(Title(top) + " could not be closed with OK or Cancel");
       return false;
     }
-    if (phase_ == Phase::kOkAll && !okFailed_ && OkUsable(top)) {
+    const std::vector<Level>& levels = session_->Levels();
+    if (phase_ == Phase::kOkAll && file_ && !replay_ && !okFailed_ && levels.size() > 1 &&
+        levels.back().window == top && levels.back().openedBy == "click 1355") {
+      // Save Favorite holds a person's place, not settings (the way back
+      // types its name and comment again): its OK would save a favorite
+      // the steps never saved, which the steps after the state would then
+      // find in its list. Cancel leaves the sheet under it as it was; a
+      // list dropped there is closed first (a click beside it only closes
+      // it).
+      HWND focus = GetFocus();
+      HWND combo = focus && ClassOf(GetParent(focus)) == u"COMBOBOX" ? GetParent(focus) : focus;
+      const bool dropped = combo && ClassOf(combo) == u"COMBOBOX" && SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0);
+      chosen = Make(dropped ? "key 27" : "cancel", step);
+    } else if (phase_ == Phase::kOkAll && !okFailed_ && OkUsable(top)) {
       chosen = Make("ok", step);
     } else {
       cleanOk_ = cleanOk_ && phase_ != Phase::kOkAll;
@@ -2826,12 +3012,12 @@ bool Walker::CheckStates(const tolv_install::SamplePrinter& printer, const std::
   next_ = 0;
   phase_ = Phase::kFile;
   bool first = true;
-  size_t notRun = 0;
+  notRun_ = 0;
   // The file's steps that wait for an open step the sheet never reached.
   auto skip = [&] {
     const SheetStep& s = steps[next_++];
     session_->Notes().push_back({s.line, s.source, "not run: the sheet was closed before it"});
-    ++notRun;
+    ++notRun_;
   };
   for (;;) {
     if (!first) session_->Remark("open");
@@ -2855,7 +3041,7 @@ bool Walker::CheckStates(const tolv_install::SamplePrinter& printer, const std::
     }
   }
   while (next_ < steps.size()) skip();
-  if (stepsRun) *stepsRun = steps.size() - notRun;
+  if (stepsRun) *stepsRun = steps.size() - notRun_;
   *pictures = session_->Pictures();
   *notes = session_->Notes();
   std::stable_sort(notes->begin(), notes->end(), [](const StepNote& a, const StepNote& b) { return a.line < b.line; });

@@ -54,6 +54,7 @@ struct Capture {
   std::string from;              // the file of the tab the dialogs are opened from
   std::string pending;           // the file name the dialog about to open gets
   std::string opener;            // the title of the window whose button opens it
+  std::u16string reached;        // what a tab's name is followed by in a dialog's opener (dialogsOnly)
 };
 Capture g;
 // The dialogs drawn so far, by their caption and controls: each once, also
@@ -200,7 +201,7 @@ void CaptureAll(HWND sheet) {
     g.from = TabFile(i);
     char base[32];
     std::snprintf(base, sizeof base, "tab-%02d-dialog-", i + 1);
-    if (page) OpenEach(page, base, TabName(tab, i));
+    if (page) OpenEach(page, base, TabName(tab, i) + g.reached);
   }
   OpenJobTypeDetails(sheet);
   winsys::sim::SetUnexpectedMessageBoxHook(previousBox);
@@ -268,7 +269,7 @@ bool InstallStaplerUnit(const tolv_install::SamplePrinter& printer, std::string*
 }
 
 bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, std::vector<TabPicture>* pictures,
-                  std::string* error, bool dialogsOnly) {
+                  std::string* error, bool dialogsOnly, const std::string& reached) {
   if (!dialogsOnly) {
     pictures->clear();
     g_seen.clear();
@@ -276,6 +277,8 @@ bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, 
   g = Capture{};
   g.pictures = pictures;
   g.tabs = !dialogsOnly;
+  // (ASCII: the note is the tool's own.)
+  g.reached = dialogsOnly ? std::u16string(reached.begin(), reached.end()) : std::u16string();
   g.title = SheetTitle(printer, deviceSheet);
   winsys::sim::ScriptUi({winsys::sim::ui::Check(CaptureAll)});
   const bool ran = OpenSheet(printer, deviceSheet) >= 0;
@@ -494,9 +497,11 @@ int Main(int argc, char** argv, bool* handled) {
     else {
       shown = CaptureSheet(printer, device, &pictures, &error);
       // The finishing dialog is opened by the first tab of a printer with its
-      // stapler unit installed: the preferences once more, for that dialog.
+      // stapler unit installed: the preferences once more, for that dialog,
+      // which says so (the first tab pictured has no button for it).
       if (shown && !device)
-        shown = InstallStaplerUnit(printer, &error) && CaptureSheet(printer, false, &pictures, &error, true);
+        shown = InstallStaplerUnit(printer, &error) &&
+                CaptureSheet(printer, false, &pictures, &error, true, ", with the stapler unit installed");
     }
   }
   if (printer.handle) ClosePrinter(printer.handle);

@@ -38,9 +38,11 @@ struct TabPicture {
 // Opens the sheet on an installed printer, draws every tab and every dialog
 // and cancels. false with `error` when the sheet did not open or showed no
 // tab. With `dialogsOnly` the tabs are not drawn again and only dialogs not
-// drawn by the call before are added.
+// drawn by the call before are added, each named as opened from its tab
+// followed by `reached` (how the printer differs from the one the tabs
+// show, ", with ..."): a dialog a person reaches only so says so.
 bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, std::vector<TabPicture>* pictures,
-                  std::string* error, bool dialogsOnly = false);
+                  std::string* error, bool dialogsOnly = false, const std::string& reached = "");
 
 // Opens the sheet and runs `steps` on it as a person's input; each snap
 // step adds its picture (NAME.svg) to *pictures, and what a person would
