@@ -35,6 +35,9 @@ TEST(UserPaperSizesText, LengthsParseInTheirUnitAndRefuseWhatDoesNotFit) {
       {u".5", CPSZ_MM, 5},        {u".5", CPSZ_INCH, 50},
       {u"21a", CPSZ_MM, -1},      {u"2a.1", CPSZ_MM, -1},     {u"21.a", CPSZ_MM, -1},
       {u"8.5a", CPSZ_INCH, -1},   {u"210.5x", CPSZ_MM, -1},
+      // Each end of the digits after the mark, and the characters beside them.
+      {u"209.9", CPSZ_MM, 2099},  {u"8.09", CPSZ_INCH, 809},  {u"8.90", CPSZ_INCH, 890},
+      {u"20./", CPSZ_MM, -1},     {u"20.:", CPSZ_MM, -1},
       // More decimals than the unit shows are refused, zeros too, never rounded.
       {u"210.55", CPSZ_MM, -1},   {u"210.50", CPSZ_MM, -1},   {u"1199.95", CPSZ_MM, -1}, {u"8.500", CPSZ_INCH, -1},
       {u"", CPSZ_MM, 0},          {u"-1", CPSZ_MM, -1},       {u"1.2.3", CPSZ_MM, -1},
