@@ -1408,6 +1408,9 @@ TEST(SheetWalk, StatesReachedByStepsAreAsOpenedFresh) {
       // A favorite's name typed with an end blank, not yet saved: the way
       // back types it again as it stands in the editable list's field.
       {"name", "click 1355\ntype 1698 1\nkey 32\nkey 9\nsnap name\n"},
+      // A pick that refreshes Sheets per Set with no booklet on leaves its
+      // range text hidden, as the mode hides it at the opening.
+      {"sets", "install stapler\ntab 1\nclick 1354\ncancel\nclick 1352\nselect 2982 1\nsnap sets\n"},
   };
   for (const auto& r : replays) ReplayFindsNothing(folder, "preferences", r.name, r.steps, 1);
 }

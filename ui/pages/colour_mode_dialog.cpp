@@ -131,7 +131,14 @@ int32_t pg16_SetsRangeHandler(MessageContext* context, UINT message, WPARAM wPar
     wsprintfW(text, TEXT("(%s)"), range);
     SetDlgItemTextW(context->window, record->controlId, text);
   }
-  return ctl::ChainDefault(context, message, wParam, lParam, record, extra);
+  const int32_t result = ctl::ChainDefault(context, message, wParam, lParam, record, extra);
+  // Its own refresh shows the text by Sheets per Set alone, which a pick of
+  // another setting refreshes: the booklet's mode has the last word here too.
+  int32_t mode = 0;
+  if (context && record && message == UM_REFRESH_CONTROL &&
+      ddm_GetIntValue(kLayoutMode, context->settings, context->device, &mode) && mode != kDetailedMode)
+    ctl_SetWindowState(GetDlgItem(context->window, record->controlId), DISP_HIDE);
+  return result;
 }
 
 int32_t pg16_PagesWordsHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
