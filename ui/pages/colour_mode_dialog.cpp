@@ -49,6 +49,17 @@ constexpr int32_t kSetsText = 1503;
 
 namespace {
 
+// The sets' value text is shown with the booklet's details (`mode` of item
+// 321), usable as Sheets per Set is, and hidden without them.
+void ShowSetsText(HWND page, int32_t mode) {
+  int16_t sets = DISP_SHOW;
+  int32_t detail = 0;
+  if (mode != kDetailedMode)
+    ctl_SetWindowState(GetDlgItem(page, kSetsText), DISP_HIDE);
+  else if (dlg_GetItemDisplayState(page, kSheetsPerSet, &sets, &detail) && sets != DISP_SHOW)
+    ctl_SetWindowState(GetDlgItem(page, kSetsText), sets);
+}
+
 // Shows and enables, or disables and hides, the mode's controls by item 321;
 // a mode that cannot be read changes nothing.
 void ShowByMode(HWND page, SettingsBuffer* settings, DeviceBuffer* device) {
@@ -56,11 +67,7 @@ void ShowByMode(HWND page, SettingsBuffer* settings, DeviceBuffer* device) {
   if (!ddm_GetIntValue(kLayoutMode, settings, device, &mode)) return;
   const int16_t state = mode == kDetailedMode ? DISP_SHOW : DISP_HIDE;
   for (int32_t id : kLayoutModeControls) ctl_SetWindowState(GetDlgItem(page, id), state);
-  // The sets' value text is shown with the booklet, usable as Sheets per Set is.
-  int16_t sets = DISP_SHOW;
-  int32_t detail = 0;
-  if (state == DISP_SHOW && dlg_GetItemDisplayState(page, kSheetsPerSet, &sets, &detail) && sets != DISP_SHOW)
-    ctl_SetWindowState(GetDlgItem(page, kSetsText), sets);
+  ShowSetsText(page, mode);
 }
 
 // The dialog's opening (its activation): the controls' own handling first
@@ -136,8 +143,8 @@ int32_t pg16_SetsRangeHandler(MessageContext* context, UINT message, WPARAM wPar
   // another setting refreshes: the booklet's mode has the last word here too.
   int32_t mode = 0;
   if (context && record && message == UM_REFRESH_CONTROL &&
-      ddm_GetIntValue(kLayoutMode, context->settings, context->device, &mode) && mode != kDetailedMode)
-    ctl_SetWindowState(GetDlgItem(context->window, record->controlId), DISP_HIDE);
+      ddm_GetIntValue(kLayoutMode, context->settings, context->device, &mode))
+    ShowSetsText(context->window, mode);
   return result;
 }
 
