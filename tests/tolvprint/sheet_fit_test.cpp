@@ -1358,22 +1358,38 @@ TEST(SheetWalk, AFavoriteSavedOnACustomSizeIsTakenBackAsSaved) {
   EXPECT_EQ(std::string::npos, run.log.find("a message box")) << run.log;
 }
 
-// A favorite deleted in the manage dialog stays deleted when the sheet is
-// then cancelled, so the settings the printer keeps still hold the chosen
-// favorite's place in the list as it was: the favorite saved comes first,
-// the one chosen last of six, and that place is past the end of the
-// shorter list. The sheet opened on them chooses the first favorite, which
-// an unchanged OK hands back.
-TEST(SheetWalk, AnUnchangedOkMayChooseAnotherForAFavoriteDeleted) {
+// What Manage Favorites stores at once stays when the sheet is then
+// cancelled, so the settings the printer keeps still hold the chosen
+// favorite's place in the list as it was; the sheet opened on them chooses
+// by what was stored, which an unchanged OK hands back:
+// - the favorite saved comes first, the one chosen last of six, deleted:
+//   that place is past the end of the shorter list, and the first favorite
+//   is chosen;
+// - the favorite saved and chosen, renamed and moved down: it is chosen at
+//   its new place, under its new name.
+TEST(SheetWalk, AnUnchangedOkFollowsWhatManageFavoritesStored) {
   const RunFolder folder;
-  const char* const steps =
-      "check\nclick 1355\ntype 1698 Mine\nclick 1092\nselect 1013 5\nok\nopen\nclick 1356\nclick 1708\ncancel\ncancel\n"
-      "open\ncheck unchanged\nok\n";
-  const SheetRun run = RunSheet(folder.root, "preferences", fs::path(folder.root) / "gone", steps);
-  EXPECT_EQ(0, run.code) << run.log;
-  EXPECT_NE(std::string::npos, run.log.find("\"Do you want to delete the selected favorite?\", answered Yes"))
-      << run.log;
-  EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
+  const struct {
+    const char* name;
+    const char* steps;
+    const char* said;
+  } replays[] = {
+      {"gone",
+       "check\nclick 1355\ntype 1698 Mine\nclick 1092\nselect 1013 5\nok\nopen\nclick 1356\nclick 1708\ncancel\n"
+       "cancel\nopen\ncheck unchanged\nok\n",
+       "\"Do you want to delete the selected favorite?\", answered Yes"},
+      {"renamed", "check\nclick 1355\ntype 1698 23\nok\nok\nopen\nclick 1356\ntype 1705 1\nclick 1709\nselect 1707 1\n"
+                  "key 13\ncancel\nopen\ncheck unchanged\nok\n",
+       nullptr},
+  };
+  for (const auto& r : replays) {
+    const SheetRun run = RunSheet(folder.root, "preferences", fs::path(folder.root) / r.name, r.steps);
+    EXPECT_EQ(0, run.code) << run.log;
+    if (r.said) {
+      EXPECT_NE(std::string::npos, run.log.find(r.said)) << run.log;
+    }
+    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << r.name << "\n" << run.log;
+  }
 }
 
 // States the sheet reaches that a fresh opening on their settings shows

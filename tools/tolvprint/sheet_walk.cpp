@@ -570,7 +570,7 @@ class Walker {
   bool FavoriteGoneOnly(const std::vector<BYTE>& before, const std::vector<BYTE>& after) const;
   bool FavoriteMovedOnly(const std::vector<BYTE>& before, const std::vector<BYTE>& after) const;
   bool FavoriteDeletedOnly(const std::vector<BYTE>& before, const std::vector<BYTE>& after);
-  std::vector<std::u16string> FavoritesListed() const;
+  std::vector<std::u16string> FavoritesListed(std::vector<LRESULT>* numbers) const;
   void CompareWithTarget(HWND top);
   Snapped Snap(HWND top, const std::string& name);
   // Looks again at the window `level` under the top one of a snap.
@@ -622,6 +622,9 @@ class Walker {
   // world's first sheet opened, before any); and those the box listed after
   // the last step of this opening.
   std::vector<std::u16string> settingsFavorites_, favoritesShown_;
+  // The favorites' numbers in the store, beside their names: a rename in
+  // Manage Favorites keeps the number.
+  std::vector<LRESULT> settingsFavoriteNumbers_, favoriteNumbersShown_;
   // A question of Defaults was answered: the opening ends with the
   // same-state check, so the settings are seen to hold what the controls
   // show (the defaults, or what they were before when declined).
@@ -2223,18 +2226,18 @@ bool Walker::FavoriteGoneOnly(const std::vector<BYTE>& before, const std::vector
   return true;
 }
 
-// A favorite moved in the list (Manage Favorites stores its order at its
-// own OK) before a Cancel handed back settings that chose it by its old
-// position: the sheet opens them on its new one, which an unchanged OK then
-// hands back. Only that position differs, and it names the favorite the old
-// one named.
+// A favorite moved in the list (Manage Favorites stores its order, and its
+// names, at its own OK) before a Cancel handed back settings that chose it
+// by its old position: the sheet opens them on its new one, which an
+// unchanged OK then hands back. Only that position differs, and it holds
+// the favorite the old one held, renamed or not.
 bool Walker::FavoriteMovedOnly(const std::vector<BYTE>& before, const std::vector<BYTE>& after) const {
   if (options_.device || before.size() != after.size()) return false;
   const auto cells = PreferenceCells([](uint16_t id) { return id == kSelectedFavorite; });
   if (cells.size() != 1 || cells[0].second != 1 || cells[0].first >= before.size()) return false;
   const size_t at = cells[0].first;
-  if (before[at] >= settingsFavorites_.size() || after[at] >= favoritesShown_.size() ||
-      settingsFavorites_[before[at]] != favoritesShown_[after[at]])
+  if (before[at] >= settingsFavoriteNumbers_.size() || after[at] >= favoriteNumbersShown_.size() ||
+      settingsFavoriteNumbers_[before[at]] != favoriteNumbersShown_[after[at]])
     return false;
   for (size_t i = 0; i < before.size(); ++i)
     if (i != at && before[i] != after[i]) return false;
@@ -2266,22 +2269,26 @@ bool Walker::FavoriteDeletedOnly(const std::vector<BYTE>& before, const std::vec
 
 // The entries of the favorites box on the sheet's first page, whichever
 // window is on top (none on the device sheet).
-std::vector<std::u16string> Walker::FavoritesListed() const {
+std::vector<std::u16string> Walker::FavoritesListed(std::vector<LRESULT>* numbers) const {
   std::vector<std::u16string> listed;
+  numbers->clear();
   if (options_.device || !session_ || session_->Levels().empty()) return listed;
   HWND box = nullptr;
   for (HWND page = GetWindow(session_->Levels().front().window, GW_CHILD); page && !box;
        page = GetWindow(page, GW_HWNDNEXT))
     box = GetDlgItem(page, kFavoritesBox);
   const LRESULT n = box ? SendMessageW(box, CB_GETCOUNT, 0, 0) : 0;
-  for (LRESULT i = 0; i < n; ++i) listed.push_back(walk_check::EntryText(box, i));
+  for (LRESULT i = 0; i < n; ++i) {
+    listed.push_back(walk_check::EntryText(box, i));
+    numbers->push_back(SendMessageW(box, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+  }
   return listed;
 }
 
 bool Walker::Choose(HWND top, SheetStep* step) {
   expect_ = Expect_::kNothing;
   if (stop_) return false;
-  if (settingsFavorites_.empty()) settingsFavorites_ = FavoritesListed();
+  if (settingsFavorites_.empty()) settingsFavorites_ = FavoritesListed(&settingsFavoriteNumbers_);
   if (std::exchange(storesDue_, false)) {
     // The stores as the sheet opened (what its opening itself writes, the
     // presets installed, is no step's): a Cancel leaves them so.
@@ -2438,7 +2445,9 @@ bool Walker::Choose(HWND top, SheetStep* step) {
 
 void Walker::Watch(HWND top, const StepOutcome& outcome) {
   watched_ = top;
-  if (std::vector<std::u16string> listed = FavoritesListed(); !listed.empty()) favoritesShown_ = std::move(listed);
+  std::vector<LRESULT> numbers;
+  if (std::vector<std::u16string> listed = FavoritesListed(&numbers); !listed.empty())
+    favoritesShown_ = std::move(listed), favoriteNumbersShown_ = std::move(numbers);
   if (!outcome.step) return;
   const SheetStep& step = *outcome.step;
   // For the tests of the walk: a fault told at the first step written as
@@ -2944,7 +2953,8 @@ bool Walker::OpenOnce() {
       Find("OK of the sheet, opened and closed with nothing changed, handed back other settings (" +
            ByteDifference(before, after, options_.device) + ")");
   }
-  if (!stop_ && session_->LastAnswer() == IDOK && !favoritesShown_.empty()) settingsFavorites_ = favoritesShown_;
+  if (!stop_ && session_->LastAnswer() == IDOK && !favoritesShown_.empty())
+    settingsFavorites_ = favoritesShown_, settingsFavoriteNumbers_ = favoriteNumbersShown_;
   // The same-state check is due next time only when every OK closed its
   // window at once (a message may have changed what the sheet shows). A
   // walk then goes back only to compare; a file's states go back whatever
@@ -2964,6 +2974,7 @@ bool Walker::Walk(const WorldMaker& newWorld, tolv_install::SamplePrinter* print
       printer_ = printer;
       session_ = std::make_unique<SheetSession>(*printer, options_.device);
       settingsFavorites_.clear(), favoritesShown_.clear();
+      settingsFavoriteNumbers_.clear(), favoriteNumbersShown_.clear();
       // The steps of the world as they are run, for a walk that ends
       // abruptly (a crash) to leave those that led there.
       if (trace_) std::fclose(trace_);
