@@ -365,8 +365,10 @@ TEST_F(SampleRules, ExtentClassOfTheMediaTray) {
 // A custom paper and a tray that bounds its size answer alike in either
 // order: the tray chosen with a paper it cannot take, and the paper taken
 // (or its size confirmed) with the tray chosen, are refused with a warning
-// (2). The paper compared is the one printed: the custom paper size, or a
-// custom output paper. Tray 1 and Tray 2 bound no custom paper.
+// (2), or, for the film tray, whose choice asks its questions (8), asked to
+// print on the paper's own size. The paper compared is the one printed: the
+// custom paper size, or a custom output paper. Tray 1 and Tray 2 bound no
+// custom paper.
 TEST_F(SampleRules, ACustomPaperAndItsTrayAnswerAlikeInEitherOrder) {
   struct Setting {
     uint16_t id, type;
@@ -444,6 +446,32 @@ TEST_F(SampleRules, ACustomPaperAndItsTrayAnswerAlikeInEitherOrder) {
        {1313, DDMTYPE_BOOL, 1},
        2,
        181},
+      {"the film tray with a custom output paper it cannot take",
+       {{389, DDMTYPE_WORD, 0}, {1313, DDMTYPE_BOOL, 1}, {1863, DDMTYPE_SHORT, 1000}, {1864, DDMTYPE_SHORT, 1500}},
+       {389, DDMTYPE_WORD, 102},
+       8,
+       182},
+      {"the media switch with a custom output paper the film tray cannot take",
+       {{389, DDMTYPE_WORD, 102}, {1313, DDMTYPE_BOOL, 0}},
+       {1313, DDMTYPE_BOOL, 1},
+       8,
+       183},
+      {"a custom output paper the film tray cannot take",
+       {{262, DDMTYPE_WORD, 267}, {1313, DDMTYPE_BOOL, 1}},
+       {262, DDMTYPE_WORD, 256},
+       2,
+       6},
+      {"the film tray with a custom output paper of its A4, on A4 from the automatic source",
+       {{262, DDMTYPE_WORD, 256},
+        {389, DDMTYPE_WORD, 0},
+        {1863, DDMTYPE_SHORT, 2100},
+        {1864, DDMTYPE_SHORT, 2970},
+        {8, DDMTYPE_SHORT, 9},
+        {13, DDMTYPE_SHORT, 7},
+        {265, DDMTYPE_WORD, 258}},
+       {389, DDMTYPE_WORD, 102},
+       0,
+       0},
   };
   Set(1864, DDMTYPE_SHORT, 10000);
   for (const Case& c : cases) {
