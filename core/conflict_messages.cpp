@@ -125,6 +125,13 @@ bool RangeText(HMODULE resources, ConstraintContext* context, uint16_t kind, uin
   DddPoint minimum = {}, maximum = {};
   int applies = 0;
   if (!cst_GetRangeExtents(context, kind, key, &minimum, &maximum, &applies)) return false;
+  // A range of one size (a tray that takes one paper) is named by that size:
+  // "210.0-210.0" read as a misprint.
+  if (minimum.x == maximum.x && minimum.y == maximum.y) {
+    const int size[2] = {minimum.x, minimum.y};
+    return SizesText(resources, unitFlags[UNIT_FLAG_INCH] ? IDS_LINE_CUSTOM_SIZE_INCH : IDS_LINE_CUSTOM_SIZE, size, 2,
+                     unitFlags, out);
+  }
   const int values[4] = {minimum.x, maximum.x, minimum.y, maximum.y};
   // The unit the lengths are in follows them (a range of bare numbers named none).
   // A resource file without the unit's name leaves the lengths bare.

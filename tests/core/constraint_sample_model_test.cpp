@@ -366,9 +366,9 @@ TEST_F(SampleRules, ExtentClassOfTheMediaTray) {
 // order: the tray chosen with a paper it cannot take, and the paper taken
 // (or its size confirmed) with the tray chosen, are refused with a warning
 // (2), or, for the film tray, whose choice asks its questions (8), asked to
-// print on the paper's own size. The paper compared is the one printed: the
-// custom paper size, or a custom output paper. Tray 1 and Tray 2 bound no
-// custom paper.
+// print on the paper's own size. The paper compared is the one printed: a
+// custom output paper, or with the output paper the paper's own size, the
+// custom paper size. Tray 1 and Tray 2 bound no custom paper.
 TEST_F(SampleRules, ACustomPaperAndItsTrayAnswerAlikeInEitherOrder) {
   struct Setting {
     uint16_t id, type;
@@ -472,6 +472,26 @@ TEST_F(SampleRules, ACustomPaperAndItsTrayAnswerAlikeInEitherOrder) {
        {389, DDMTYPE_WORD, 102},
        0,
        0},
+      {"the thick paper tray with a custom paper size it cannot take, printed on its own size",
+       {{262, DDMTYPE_WORD, 267}, {8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 2000}, {389, DDMTYPE_WORD, 0}},
+       {389, DDMTYPE_WORD, 101},
+       2,
+       179},
+      {"the thick paper tray with a custom paper size, printed on A4",
+       {{262, DDMTYPE_WORD, 9}},
+       {389, DDMTYPE_WORD, 101},
+       0,
+       0},
+      {"a custom paper size the thick paper tray cannot take, printed on its own size",
+       {{262, DDMTYPE_WORD, 267}, {8, DDMTYPE_SHORT, 9}, {389, DDMTYPE_WORD, 101}},
+       {8, DDMTYPE_SHORT, 256},
+       2,
+       180},
+      {"the media switch with a custom paper size the thick paper tray cannot take",
+       {{8, DDMTYPE_SHORT, 256}, {1313, DDMTYPE_BOOL, 0}},
+       {1313, DDMTYPE_BOOL, 1},
+       2,
+       181},
   };
   Set(1864, DDMTYPE_SHORT, 10000);
   for (const Case& c : cases) {

@@ -355,7 +355,7 @@ TEST_F(SheetPicks, TheBypassButtonAsksToLeaveTheFilmTray) {
   const std::u16string setBypass = u"The paper source \"Paper Tray\" will be set to \"Bypass\". Do you want to continue?";
   const std::u16string leaveFilm =
       u"Paper Tray cannot be set to Bypass 90.0-297.0 x 148.0-432.0 mm with the following settings:\r\n\r\n"
-      u"Media Tray: Film Tray 210.0-210.0 x 297.0-297.0 mm\r\n\r\nThe following settings will be changed:\r\n\r\n"
+      u"Media Tray: Film Tray 210.0 x 297.0 mm\r\n\r\nThe following settings will be changed:\r\n\r\n"
       u"Media Tray: Off\r\n\r\nDo you want to continue?";
   const std::vector<Change> film{{389, DDMTYPE_WORD, 102}, {8, DDMTYPE_SHORT, 9}};
   const struct {
