@@ -36,13 +36,12 @@ TEST(WalkChecks, AValueTypedIsKeptOrRefusedByName) {
       {u"1000", u"5", copies.c_str(), u"Copies must be within 1 - 999.", nullptr},
       {u"1000", u"1000", copies.c_str(), u"Copies must be within 1 - 999.", "still shows"},
       {u"148.55", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", "within the field's range"},
-      // A length with more decimals than its label shows is refused, never
-      // taken rounded nor with its zeros dropped; a count reads zeros
-      // after its mark as the whole number, but rounds no fraction.
+      // A number with more decimals than its label shows is refused, never
+      // taken rounded nor with its zeros dropped, a count's as a length's.
       {u"148.55", u"148.6", width.c_str(), nullptr, "more decimals"},
       {u"210.50", u"210.5", width.c_str(), nullptr, "more decimals"},
       {u"2.5", u"3", copies.c_str(), nullptr, "more decimals"},
-      {u"7.00", u"7", copies.c_str(), nullptr, nullptr},
+      {u"7.00", u"7", copies.c_str(), nullptr, "more decimals"},
       {u"148.5", u"148.5", width.c_str(), nullptr, nullptr},
       {u"148.55", u"5", width.c_str(), u"Custom Width takes one decimal: 90.0 - 297.0 mm.", nullptr},
       {u"148.55", u"5", width.c_str(),
@@ -79,10 +78,12 @@ TEST(WalkChecks, AValueTypedIsKeptOrRefusedByName) {
        nullptr},
       {u"\uff13", u"3", copies.c_str(), nullptr, "became"},
       // A fraction in a field of whole numbers is refused as no whole
-      // number; a whole number written with zero decimals is not one.
+      // number; a whole number written with zero decimals is refused for
+      // its decimals, not as no whole number.
       {u"7.5", u"5", u"Print Hour (0 - 23):", u"Print Hour must be a whole number within 0 - 23.", nullptr},
       {u"7.0", u"5", u"Print Hour (0 - 23):", u"Print Hour must be a whole number within 0 - 23.",
        "within the field's range"},
+      {u"7.0", u"5", u"Print Hour (0 - 23):", u"Print Hour must be within 0 - 23, written without decimals.", nullptr},
       // "1.000" in a count reads as a thousand with its digits grouped.
       {u"1.000", u"5", u"Print Hour (0 - 23):",
        u"Print Hour must be within 0 - 23, written without \".\" between its digits.", nullptr},

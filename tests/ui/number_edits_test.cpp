@@ -150,6 +150,11 @@ TEST_F(NumberEdits, ARefusedNumberNamesTheCauseOfItsForm) {
       // A fraction is no whole number with either sign in front.
       {&level, TEXT("+.5"), u"F must be a whole number within 1 - 9."},
       {&level, TEXT("-.4"), u"F must be a whole number within 1 - 9."},
+      // A whole number written with decimals, zeros all, is refused as a
+      // length in whole millimetres is; the mark alone ends the number.
+      {&count, TEXT("7.0"), u"F must be within 1 - 9, written without decimals."},
+      {&level, TEXT("-7.00"), u"F must be within 1 - 9, written without decimals."},
+      {&count, TEXT("7."), u""},
       {&length, TEXT("1,000.5"), grouped},
       {&length, TEXT("-1,000.5"), grouped},
       {&length, TEXT("1,000,000"), grouped},

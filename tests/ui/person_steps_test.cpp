@@ -464,13 +464,16 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedOrRefusedByName) {
       {&custom, 3, 0, 3791, u"1 4x", width + u".", u"210.0"},
       // A count names the cause of what it refuses: a fraction with either
       // mark, begun with its mark or not, a thousands separator, full-width
-      // digits. A whole number written with zero decimals is that number; a
-      // length in whole millimetres names the comma as the other mark.
+      // digits. A whole number written with zeros after its mark is refused
+      // for its decimals, as a length in whole millimetres is, which names
+      // the comma as the other mark.
       {&colour, 2, 0, 1094, u".4", brightness, u"0"},
       {&colour, 2, 0, 1094, u"-.4", brightness, u"0"},
       {&colour, 2, 0, 1094, u".5", brightness, u"0"},
       {&colour, 2, 0, 1094, u"0.500", brightness, u"0"},  // no thousands: a number begun with 0
-      {&colour, 2, 0, 1094, u"7.00", u"", u"7"},
+      {&colour, 2, 0, 1094, u"7.00", u"Brightness must be within -100 - 100, written without decimals.", u"0"},
+      {&basic, 1, 0, 1011, u"7.0", u"Copies must be within 1 - 999, written without decimals.", u"1"},
+      {&basic, 1, 0, 1011, u"7.", u"", u"7"},
       {&basic, 1, 0, 1011, u"2.5", u"Copies must be a whole number within 1 - 999.", u"1"},
       {&gutter, 2, 1, 1509, u"1,5", u"Gutter Width must be within 0 - 30 mm, written with \".\" before its decimals.",
        u"10"},

@@ -3149,13 +3149,12 @@ std::string TypedFault(const std::u16string& typed, const std::u16string& shown,
     return "was refused without a word on its " + std::string(cause == u"sign" ? "sign" : "full-width digits") +
            ": " + Quoted(messages.front());
   if (messages.empty()) {
-    // A length takes the decimals its field shows and no more: one typed
+    // A number takes the decimals its field shows and no more: one typed
     // with more is refused, never shown rounded nor with its surplus zeros
-    // dropped. A count reads "7.00" as 7, but never rounds a fraction.
+    // dropped, a count's ("7.0") as a length's.
     double shownValue = 0;
     int shownDecimals = 0;
-    if (ranged && typedDecimals > rangeDecimals && ReadNumber(shown, &shownValue, &shownDecimals) &&
-        (!LabelUnit(label).empty() || shownValue != value))
+    if (ranged && typedDecimals > rangeDecimals && ReadNumber(shown, &shownValue, &shownDecimals))
       return "has more decimals than the field shows, and was taken as " + Quoted(shown) + " without a word";
     // A number in the form a field takes ("+5" where it takes a sign) is
     // kept as that number.

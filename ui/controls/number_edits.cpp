@@ -80,11 +80,11 @@ WCHAR DecimalMark() {
 
 bool IsDigit(WCHAR c) { return c >= '0' && c <= '9'; }
 
-// A count's text as the whole number it names: zeros after the decimal mark
-// are no fraction ("7.00" is 7, "0." as a Print Minute 0, ".0" 0). False when
-// a digit other than 0 follows the mark: "2.5" copies are not 3 copies, and
-// no count rounds a fraction into a whole number. A text of another form is
-// left as it is, for the checks to refuse.
+// A count's text as the whole number it names, its mark dropped where only
+// zeros follow it ("7." is 7, "0." as a Print Minute 0). False when a digit
+// other than 0 follows the mark: "2.5" copies are not 3 copies, and no count
+// rounds a fraction into a whole number. A text of another form is left as
+// it is, for the checks to refuse.
 bool AsWholeNumber(std::basic_string<WCHAR>* text, WCHAR mark) {
   const size_t sign = !text->empty() && ((*text)[0] == '-' || (*text)[0] == '+') ? 1 : 0;
   const size_t at = text->find(mark, sign);
@@ -585,7 +585,8 @@ UINT DecimalsText(int decimals) {
 // The first cause a person can mend is named: the digits' form, a sign the
 // field takes none of, a thousands separator, a decimal mark where none
 // belongs, more decimals than a length's field takes (`decimals`, -1 for a
-// field that takes any), the other mark, blanks.
+// field that takes any; a count's zeros after its mark too), the other mark,
+// blanks.
 WCHAR* FormatCause(const WCHAR* typed, WCHAR decimalMark, bool whole, bool count, bool takesSign, int decimals,
                    const WCHAR* caption, const WCHAR* range) {
   if (!typed || !range) return nullptr;
@@ -601,7 +602,7 @@ WCHAR* FormatCause(const WCHAR* typed, WCHAR decimalMark, bool whole, bool count
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kGroupedText, caption, range, separator);
   else if (count && (uiu_NumberWithOtherMark(typed, mark[0]) || HasFraction(typed, mark[0])))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kWholeText, caption, range);
-  else if (!count && decimals >= 0 && decimals <= 2 && FractionDigits(typed, mark[0]) > decimals)
+  else if (decimals >= 0 && decimals <= 2 && FractionDigits(typed, mark[0]) > decimals)
     uiu_FormatResourceString(nullptr, &text, kMessageChars, DecimalsText(decimals), caption, range);
   else if (uiu_NumberWithOtherMark(typed, mark[0]))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kDecimalMarkText, caption, range, mark);
@@ -706,15 +707,16 @@ int ctl_ReadNumberEdit(MessageContext* context, const ControlRecord* record, int
   // not one rounded from its decimals: refused, and named so.
   WCHAR separator = 0;
   const bool grouped = !IsText(info) && decimals == 0 && GroupedNumber(typed.get(), &separator);
-  // A count reads zeros after its mark as the whole number they end
-  // ("7.00"); any other fraction is no whole number. A length is read with
-  // the decimals its field shows and no more: more are refused (a field of
-  // tenths does not take "148.55" as 148.6, nor "210.50"), or cut where the
-  // field says so.
+  // A count is written without decimals, as a length in whole millimetres
+  // is: a fraction is no whole number, and zeros after its mark ("7.0") are
+  // decimals all the same; the mark alone ends its number ("7."). A length
+  // is read with the decimals its field shows and no more: more are refused
+  // (a field of tenths does not take "148.55" as 148.6, nor "210.50"), or cut
+  // where the field says so.
   bool fraction = false;
   if (!grouped && IsCount(context->window, info, functionId)) {
     std::basic_string<WCHAR> number(typed.get(), static_cast<size_t>(length));
-    fraction = !AsWholeNumber(&number, DecimalMark());
+    fraction = !AsWholeNumber(&number, DecimalMark()) || FractionDigits(typed.get(), DecimalMark()) > 0;
     typed.reset(new (std::nothrow) WCHAR[number.size() + 1]);
     if (!typed) return EDIT_READ_FAILED;
     std::memcpy(typed.get(), number.c_str(), (number.size() + 1) * sizeof(WCHAR));
