@@ -667,7 +667,7 @@ struct Range {
 // The illustrations of setting values, orientations and finishing.
 const Range kIllustrations[] = {
     {5314, 5318}, {5320, 5325}, {5327, 5327}, {5329, 5330}, {5334, 5334}, {5337, 5349}, {5352, 5408},
-    {5410, 5514}, {5547, 5650}, {5657, 5657}, {5659, 5660}, {5662, 5670},
+    {5410, 5514}, {5547, 5650}, {5657, 5657}, {5659, 5660}, {5662, 5673},
 };
 // The colour-mode illustrations.
 const Range kColourIllustrations[] = {
@@ -717,6 +717,10 @@ Canvas Illustration(int id) {
   else if (id >= 5384 && id <= 5391) PunchPicture(c, (id - 5382) / 2, (id - 5384) % 2 == 1);
   else if (id == 5392) PunchPicture(c, 5, false);
   else if (id == 5669 || id == 5670) PunchPicture(c, 5, id == 5670);  // two holes on the right edge
+  // No staples, no holes and no fold on a landscape sheet, as 5363, 5383 and 5393 on a portrait one.
+  else if (id == 5671) StaplePicture(c, 0, true);
+  else if (id == 5672) PunchPicture(c, 0, true);
+  else if (id == 5673) FoldSetting(c, 0, true);
   else if (id >= 5393 && id <= 5398) FoldSetting(c, id - 5393, false);
   else if (id >= 5664 && id <= 5668) FoldSetting(c, id - 5663, true);
   else if (id >= 5410 && id <= 5589) {

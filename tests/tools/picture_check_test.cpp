@@ -20,18 +20,18 @@ TEST(PictureCheck, EachFinishingValueHasItsPicture) {
     picture_check::Drawn drawn;
     int portrait, landscape;
   } cases[] = {
-      {picture_check::Punch(u"Off", u"Top"), 5383, 5383},
+      {picture_check::Punch(u"Off", u"Top"), 5383, 5672},
       {picture_check::Punch(u"2-Hole Punch", u"Left"), 5384, 5385},
       {picture_check::Punch(u"2-Hole Punch", u"Top"), 5386, 5387},
       {picture_check::Punch(u"2-Hole Punch", u"Right"), 5669, 5670},
       {picture_check::Punch(u"2-Hole Punch", u""), 0, 0},
       {picture_check::Punch(u"3-Hole Punch", u"Left"), 0, 0},
-      {picture_check::Staple(u"Off"), 5363, 5363},
+      {picture_check::Staple(u"Off"), 5363, 5671},
       {picture_check::Staple(u"1 Staple, Top Left"), 5364, 5365},
       {picture_check::Staple(u"2 Staples, Left"), 5366, 5367},
       {picture_check::Staple(u"Saddle Stitch"), 5380, 5380},
       {picture_check::Staple(u"Staple"), 0, 0},
-      {picture_check::Fold(u"Off"), 5393, 5393},
+      {picture_check::Fold(u"Off"), 5393, 5673},
       {picture_check::Fold(u"Tri-Fold"), 5395, 5665},
       {picture_check::Duplex(u"Off", u"Right"), 5358, 5646},
       {picture_check::Duplex(u"Short Edge", u"Left"), 5361, 5362},
@@ -45,8 +45,8 @@ TEST(PictureCheck, EachFinishingValueHasItsPicture) {
   }
   // Every picture the statement names is one its control can show.
   const std::vector<int> punches = picture_check::PunchFamily(), staples = picture_check::StapleFamily();
-  for (int id : {5383, 5386, 5387, 5669, 5670}) EXPECT_NE(0, std::count(punches.begin(), punches.end(), id));
-  for (int id : {5363, 5364, 5365, 5380}) EXPECT_NE(0, std::count(staples.begin(), staples.end(), id));
+  for (int id : {5383, 5386, 5387, 5669, 5670, 5672}) EXPECT_NE(0, std::count(punches.begin(), punches.end(), id));
+  for (int id : {5363, 5364, 5365, 5380, 5671}) EXPECT_NE(0, std::count(staples.begin(), staples.end(), id));
 
   // The picture drawn is right in the orientation shown, or in either when
   // none is shown.
@@ -74,28 +74,41 @@ TEST(PictureCheck, TheFinishingPicturesFollowTheBindingEdge) {
 
 // The pictures of one window show the one page: told by the bitmaps they
 // draw, a portrait sheet beside a landscape one is a fault even where the
-// orientation is not shown; a picture with one shape (no staples, a flat
-// sheet) goes with either.
+// orientation is not shown; Off too is a blank sheet of the page's shape
+// (it stayed a portrait one beside landscape staples or a landscape fold),
+// and only a picture with one shape (a saddle stitch) goes with either.
 TEST(PictureCheck, ThePicturesOfOnePageShowOneShape) {
   using picture_check::Seen;
-  const picture_check::Drawn staples = picture_check::Staple(u"2 Staples, Left"),
-                             half = picture_check::Fold(u"Half"), flat = picture_check::Fold(u"Off");
+  const picture_check::Drawn staples = picture_check::Staple(u"2 Staples, Left"), half = picture_check::Fold(u"Half"),
+                             flat = picture_check::Fold(u"Off"), unstapled = picture_check::Staple(u"Off"),
+                             unpunched = picture_check::Punch(u"Off", u"Left"),
+                             saddle = picture_check::Staple(u"Saddle Stitch");
   const std::string mixed = picture_check::OnePageFault({{3850, staples, 5367}, {3772, half, 5394}});
   EXPECT_EQ(mixed,
             "the pictures of one page show it in two shapes: 3772 a portrait sheet (picture 5394), 3850 a landscape one "
             "(picture 5367)");
   EXPECT_EQ("", picture_check::OnePageFault({{3850, staples, 5367}, {3772, half, 5664}}));
   EXPECT_EQ("", picture_check::OnePageFault({{3850, staples, 5366}, {3772, half, 5394}}));
-  EXPECT_EQ("", picture_check::OnePageFault({{3850, staples, 5367}, {3772, flat, 5393}}));
+  EXPECT_EQ("", picture_check::OnePageFault({{3850, staples, 5367}, {3772, flat, 5673}}));
+  EXPECT_EQ("", picture_check::OnePageFault({{3850, saddle, 5380}, {3772, half, 5664}}));
+  const struct {
+    Seen off, other;
+  } offs[] = {{{3772, flat, 5393}, {3850, staples, 5367}},
+              {{3850, unstapled, 5363}, {3772, half, 5664}},
+              {{3851, unpunched, 5383}, {3772, half, 5664}},
+              {{3851, unpunched, 5672}, {3772, half, 5394}}};
+  for (const auto& c : offs) EXPECT_NE("", picture_check::OnePageFault({c.off, c.other})) << c.off.shown;
   // Two holes on the right turn with the page as those on the left do.
   const picture_check::Drawn right = picture_check::Punch(u"2-Hole Punch", u"Right");
   EXPECT_NE("", picture_check::OnePageFault({{3851, right, 5669}, {3772, half, 5664}}));
   EXPECT_EQ("", picture_check::OnePageFault({{3851, right, 5670}, {3772, half, 5664}}));
   // On the sheet: landscape, then staples, a punch and a half fold in the
-  // finishing dialog (its fold picture stayed a portrait sheet).
-  // Then the punch bound at the right beside the landscape fold.
+  // finishing dialog (its fold picture stayed a portrait sheet). Then each
+  // one Off beside the others on (their Off pictures stayed portrait
+  // sheets), and the punch bound at the right beside the landscape fold.
   const std::vector<std::string> told = ReplayFindings(
       "tab 1\nselect 1355 1\ntab 0\nclick 3859\nselect 1018 2\nselect 1019 1\nselect 1020 1\nselect 1018 0\n"
+      "select 1019 0\nselect 1018 2\nselect 1020 0\nselect 1019 1\nselect 1020 1\nselect 1018 0\n"
       "click 1764\ncancel\ncancel\n",
       true);
   for (const std::string& fault : told) ADD_FAILURE() << fault;

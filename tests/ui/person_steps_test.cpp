@@ -1556,7 +1556,9 @@ TEST_F(PersonSteps, AStapleOrPunchKeepsItsNamedPositionWhenThePageTurns) {
 // The finishing dialog's pictures show the one page the document prints
 // on: turned to landscape, the staples', the punch's and the fold's
 // pictures all draw a landscape sheet (the fold's stayed a portrait sheet
-// folded across), and all a portrait one in portrait.
+// folded across, and each one's Off a portrait sheet beside the others),
+// and all a portrait one in portrait; with every one Off, then with each
+// one on.
 TEST_F(PersonSteps, TheFinishingPicturesShowTheOnePageInItsOrientation) {
   InstallFinisher(3);
   // Whether the sheet a picture control draws, as the screen shows it, is
@@ -1580,16 +1582,16 @@ TEST_F(PersonSteps, TheFinishingPicturesShowTheOnePageInItsOrientation) {
     SCOPED_TRACE(std::string(orientation, orientation + std::char_traits<char16_t>::length(orientation)));
     std::vector<bool> seen;
     std::vector<BYTE> out;
-    ASSERT_EQ(Run({ToTab(1), ui::Select(1355, orientation), ToTab(0), ui::Click(3859),
-                   ui::Select(1018, u"2 Staples, Left"), ui::Select(1019, u"2-Hole Punch"), ui::Select(1020, u"Half"),
-                   ui::Check([&](HWND dialog) {
-                     for (int id : {3850, 3851, 3772}) seen.push_back(wide(dialog, id));
-                   }),
-                   ui::Cancel(), ui::Cancel()},
+    const auto look = ui::Check([&](HWND dialog) {
+      for (int id : {3850, 3851, 3772}) seen.push_back(wide(dialog, id));
+    });
+    ASSERT_EQ(Run({ToTab(1), ui::Select(1355, orientation), ToTab(0), ui::Click(3859), ui::Select(1018, u"Off"),
+                   ui::Select(1019, u"Off"), ui::Select(1020, u"Off"), look, ui::Select(1018, u"2 Staples, Left"),
+                   ui::Select(1019, u"2-Hole Punch"), ui::Select(1020, u"Half"), look, ui::Cancel(), ui::Cancel()},
                   &out),
               IDCANCEL);
     const bool landscape = orientation[0] == u'L';
-    EXPECT_EQ(seen, std::vector<bool>(3, landscape)) << "staple, punch, fold";
+    EXPECT_EQ(seen, std::vector<bool>(6, landscape)) << "staple, punch, fold: Off, then on";
   }
 }
 

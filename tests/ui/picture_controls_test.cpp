@@ -236,14 +236,13 @@ TEST_F(Pictures, TheTwoSidedAndMatchingPicturesShowWhatTheValueDoes) {
 // The fold pictures crease the sheet across its long side: across a
 // portrait sheet, down a landscape one, one crease for a half fold, two for
 // a letter or Z fold, three for a double or gate fold; no fold is a flat
-// sheet of either shape.
+// sheet of the page's shape.
 TEST_F(Pictures, TheFoldPicturesCreaseTheSheetAcrossItsLongSide) {
   const COLORREF crease = RGB(40, 100, 200);
   const int creases[] = {0, 1, 2, 2, 3, 3};
   for (int value = 0; value <= 5; ++value)
     for (bool landscape : {false, true}) {
-      if (landscape && value == 0) continue;
-      const int id = landscape ? 5663 + value : 5393 + value;
+      const int id = !landscape ? 5393 + value : value == 0 ? 5673 : 5663 + value;
       const resource_bitmaps::Dib d = Bitmap(id);
       ASSERT_TRUE(d.header) << id;
       int left = d.Width(), right = -1, top = d.Height(), bottom = -1;

@@ -16,18 +16,19 @@ namespace picture_check {
 namespace {
 
 // The resource module's pictures of a punch: by their holes, a portrait
-// sheet and one turned sideways (no holes has one shape). Two holes on the
-// right are pictures of their own, after the landscape folds.
+// sheet and one turned sideways. Two holes on the right, and a landscape
+// sheet with no holes, are pictures of their own, after the landscape folds.
 enum PunchRow { kNoHoles = 0, kTwoLeft = 1, kTwoTop = 2, kThreeLeft = 3, kFourTop = 4, kTwoRight };
 Drawn PunchRowDrawn(int row, const char* what) {
-  if (row == kNoHoles) return {5383, 5383, what};
+  if (row == kNoHoles) return {5383, 5672, what};
   if (row == kTwoRight) return {5669, 5670, what};
   return {5382 + 2 * row, 5383 + 2 * row, what};
 }
-// Its pictures of staples: none, one at the top left, two on the left
-// (rows 1 to 8 in both shapes), a saddle stitch down the fold (9).
+// Its pictures of staples: none (its landscape sheet after the punch's
+// right edge), one at the top left, two on the left (rows 1 to 8 in both
+// shapes), a saddle stitch down the fold (9, one shape).
 Drawn StapleRowDrawn(int row, const char* what) {
-  if (row == 0) return {5363, 5363, what};
+  if (row == 0) return {5363, 5671, what};
   if (row >= 9) return {5371 + row, 5371 + row, what};
   return {5362 + 2 * row, 5363 + 2 * row, what};
 }
@@ -54,8 +55,8 @@ Drawn Staple(const std::u16string& staple) {
 
 Drawn Fold(const std::u16string& fold) {
   // The pictures of the folds: a flat sheet, then two and three panels,
-  // the creases turned with a landscape page.
-  if (fold == u"Off") return {5393, 5393, "a flat sheet"};
+  // the sheet and its creases turned with a landscape page.
+  if (fold == u"Off") return {5393, 5673, "a flat sheet"};
   if (fold == u"Half") return {5394, 5664, "a sheet folded in half"};
   if (fold == u"Tri-Fold") return {5395, 5665, "a sheet folded in three"};
   return {};
@@ -120,7 +121,7 @@ bool ColourPicture(uint16_t setting) {
   return false;
 }
 
-std::vector<int> FoldFamily() { return {5393, 5394, 5395, 5396, 5397, 5398, 5664, 5665, 5666, 5667, 5668}; }
+std::vector<int> FoldFamily() { return {5393, 5394, 5395, 5396, 5397, 5398, 5664, 5665, 5666, 5667, 5668, 5673}; }
 std::vector<int> DuplexFamily() { return {5358, 5646, 5359, 5360, 5361, 5362, 5662, 5663}; }
 
 std::vector<int> PunchFamily() {
@@ -128,12 +129,13 @@ std::vector<int> PunchFamily() {
   // edge, three and four (a value 5 it does not have draws as two right).
   std::vector<int> ids;
   for (int id = 5383; id <= 5391; ++id) ids.push_back(id);
-  ids.push_back(5669), ids.push_back(5670);
+  ids.push_back(5669), ids.push_back(5670), ids.push_back(5672);
   return ids;
 }
 std::vector<int> StapleFamily() {
   std::vector<int> ids;
   for (int id = 5363; id <= 5382; ++id) ids.push_back(id);
+  ids.push_back(5671);
   return ids;
 }
 

@@ -71,8 +71,8 @@ struct Seen {
 // The fault of pictures of one window that show the one page in two shapes
 // (the staples on a landscape page, the fold on a portrait one), told by
 // the bitmaps they draw, even where the orientation is not shown beside
-// them; "" when they agree (a picture the same in both shapes agrees with
-// either).
+// them; "" when they agree (a picture the same in both shapes, such as a
+// saddle stitch, agrees with either; Off is a blank sheet of each shape).
 std::string OnePageFault(const std::vector<Seen>& seen);
 
 }  // namespace picture_check

@@ -196,15 +196,16 @@ const OrientationPictureRow kDuplex[] = {{1, 5358, 5646}, {2, 5359, 5360}, {3, 5
 const int32_t kRightBoundDuplex[][2] = {{5359, 5662}, {5362, 5663}};
 constexpr int32_t kBoundRight = 2;
 // The folds drawn on the page the staple and punch pictures show: a
-// landscape page turns its creases with it (a flat sheet has one shape, as
-// the staples' and the punch's none).
-const OrientationPictureRow kFold[] = {{0, 5393, 5393}, {1, 5394, 5664}, {2, 5395, 5665},
+// landscape page turns its sheet and creases with it. Off, for the fold as
+// for the staples and the punch, is a blank sheet of the page's shape, so
+// it stands beside the others' as the one page.
+const OrientationPictureRow kFold[] = {{0, 5393, 5673}, {1, 5394, 5664}, {2, 5395, 5665},
                                        {3, 5396, 5666}, {4, 5397, 5667}, {5, 5398, 5668}};
 const OrientationPictureRow kStaplePosition[] = {
-    {0, 5363, 5363},  {1, 5364, 5365},  {2, 5366, 5367},  {3, 5368, 5369},  {4, 5370, 5371},  {5, 5372, 5373},
+    {0, 5363, 5671},  {1, 5364, 5365},  {2, 5366, 5367},  {3, 5368, 5369},  {4, 5370, 5371},  {5, 5372, 5373},
     {6, 5374, 5375},  {7, 5376, 5377},  {8, 5378, 5379},  {9, 5380, 5380},  {10, 5381, 5381}, {11, 5382, 5382}};
 // Two holes on the right edge turn with the page as those on the left do.
-const OrientationPictureRow kPunch[] = {{0, 5383, 5383},
+const OrientationPictureRow kPunch[] = {{0, 5383, 5672},
                                         {1, 5384, 5385},
                                         {2, 5386, 5387},
                                         {3, 5388, 5389},
