@@ -1514,6 +1514,10 @@ TEST(SheetWalk, TypingNotYetTakenIsNoFault) {
       // A name refused for a character goes back to the name typed before
       // it, which nothing refused, not to the one the field was left with.
       {"preferences", "check\nclick 1355\ntype 1698 12\nkey 9\ntype 1698 Zo\u00eb's file\ntype 1698 \u6f22\u5b57\nkey 9\n"},
+      // A field that takes a sign (Brightness, a level of the colour
+      // balance) takes "+5" as 5, though its label names no range.
+      {"preferences", "check\ntab 2\nclick 1087\ntype 1094 +5\nkey 9\n"},
+      {"preferences", "check\ntab 2\nclick 1091\nclick 1227\nselect 1228 1\ntype 2600 +3\nkey 9\n"},
   };
   for (const auto& r : replays) {
     const SheetRun run = RunSheet(folder.root, r.kind, fs::path(folder.root) / std::to_string(&r - replays), r.steps);

@@ -28,6 +28,7 @@ TEST(WalkChecks, AValueTypedIsKeptOrRefusedByName) {
     const char16_t* label;
     const char16_t* message;  // the field's own refusal, if one came
     const char* fault;        // a word of the fault told, or nullptr
+    Sign sign = Sign::kUnknown;  // whether the field's record takes a sign
   } cases[] = {
       {u"12", u"12", copies.c_str(), nullptr, nullptr},
       {u"1000", u"100", copies.c_str(), nullptr, "cut"},
@@ -77,6 +78,14 @@ TEST(WalkChecks, AValueTypedIsKeptOrRefusedByName) {
       {u"\uff13", u"5", copies.c_str(), u"Copies must be within 1 - 999, written with the single-byte digits 0 to 9.",
        nullptr},
       {u"\uff13", u"3", copies.c_str(), nullptr, "became"},
+      // Whether a field takes a sign is its record's, whatever its label
+      // names: Brightness takes "+5" as 5; a field that takes none never
+      // takes "+3" as 3, and refuses it naming the sign.
+      {u"+5", u"5", u"Brightness:", nullptr, nullptr, Sign::kTaken},
+      {u"+3", u"3", u"Sheets per Set:", nullptr, "became", Sign::kRefused},
+      {u"+3", u"5", u"Sheets per Set:", u"Sheets per Set must be within 1 - 20.", "sign", Sign::kRefused},
+      {u"+3", u"5", u"Sheets per Set:", u"Sheets per Set must be within 1 - 20, written without a sign.", nullptr,
+       Sign::kRefused},
       // A fraction in a field of whole numbers is refused as no whole
       // number; a whole number written with zero decimals is refused for
       // its decimals, not as no whole number.
@@ -96,7 +105,7 @@ TEST(WalkChecks, AValueTypedIsKeptOrRefusedByName) {
   for (const auto& c : cases) {
     std::vector<std::u16string> messages;
     if (c.message) messages.push_back(c.message);
-    const std::string fault = TypedFault(c.typed, c.shown, u"5", c.label, messages);
+    const std::string fault = TypedFault(c.typed, c.shown, u"5", c.label, messages, c.sign);
     if (c.fault) {
       EXPECT_NE(std::string::npos, fault.find(c.fault)) << "\"" << fault << "\"";
     } else {

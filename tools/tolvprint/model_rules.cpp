@@ -16,6 +16,7 @@
 #include "core/settings_model.h"
 #include "core/sheet_state.h"
 #include "tools/tolvprint/sheet_drawing.h"
+#include "ui/controls/control_handlers.h"
 #include "ui/controls/control_records.h"
 #include "ui/pages/sheet_pages.h"
 #include "ui/sheet/sheet_context.h"
@@ -372,6 +373,22 @@ std::u16string CustomSizeEntryName(HWND page, HWND list, const std::u16string& d
     }
   }
   return u"";
+}
+
+bool FieldTakesSign(HWND field, bool* known) {
+  *known = false;
+  // An editable list's field stands for the list.
+  HWND control = ClassOf(GetParent(field)) == u"COMBOBOX" ? GetParent(field) : field;
+  const PageControlTable* table = TableOf(GetParent(control));
+  for (uint16_t r = 0; table && r < table->count; ++r) {
+    const ControlRecord& record = table->records[r];
+    if (record.controlId != GetDlgCtrlID(control)) continue;
+    const NumberEditInfo* edit = ctl_GetEditInfo(&record);
+    if (!edit || !(edit->flags & EDIT_NUMERIC)) return false;
+    *known = true;
+    return (edit->flags & EDIT_SIGNED) != 0;
+  }
+  return false;
 }
 
 std::u16string ShownName(HWND page, uint16_t setting, const std::u16string& dddPath) {

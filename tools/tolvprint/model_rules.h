@@ -106,6 +106,10 @@ std::vector<std::string> ValuesShownFaults(const ControlPlace& place, const std:
 // page on show), and the control table a page shows (null when none).
 std::vector<HWND> PagesOf(HWND window);
 const PageControlTable* TableOf(HWND page);
+// Whether a number field (an edit control, or an editable list's field)
+// takes a leading sign, by its control record: *known is false when the
+// field has no record of a number field, which tells nothing of it.
+bool FieldTakesSign(HWND field, bool* known);
 // The name of the value a shown control of `page` tagged with `setting`
 // alone shows (a list's text, the text of a radio button on, or with the
 // model of `dddPath` the name of its option); "" when none does.

@@ -147,6 +147,13 @@ bool HasUpDown(HWND field) {
   return false;
 }
 
+// Whether a number field takes a sign, by what it is (its control record).
+walk_check::Sign SignOf(HWND field) {
+  bool known = false;
+  const bool takes = FieldTakesSign(field, &known);
+  return !known ? walk_check::Sign::kUnknown : takes ? walk_check::Sign::kTaken : walk_check::Sign::kRefused;
+}
+
 // The range a field's label names: "(0 - 30 mm)", "(90.0 - 297.0)".
 bool LabelRange(const std::u16string& label, double* low, double* high, int* decimals) {
   const size_t open = label.find(u'('), close = label.find(u')', open == std::u16string::npos ? 0 : open);
@@ -2672,8 +2679,9 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     // other box leaves it unjudged here.
     std::vector<std::u16string> refusals;
     if (!t.shared && !t.stepped) refusals = t.refusals;
-    const std::string fault =
-        !t.boxes || !refusals.empty() ? walk_check::TypedFault(t.typed, shown, t.before, t.label, refusals) : "";
+    const std::string fault = !t.boxes || !refusals.empty()
+                                  ? walk_check::TypedFault(t.typed, shown, t.before, t.label, refusals, SignOf(edit))
+                                  : "";
     if (!fault.empty()) {
       Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) + " " + fault);
     } else if (t.boxes && !t.keyed && !t.asked && !Keeps(t.typed, shown, t.limit) && !Keeps(t.before, shown, 0) &&
@@ -3109,12 +3117,22 @@ bool NamesField(const std::u16string& label, const std::u16string& text) {
   return false;
 }
 
+// Whether a field refuses a sign: by its record, else by its label's range
+// (one reaching below zero takes a sign).
+static bool RefusesSign(const std::u16string& label, Sign sign) {
+  double low = 0, high = 0;
+  int decimals = 0;
+  if (sign != Sign::kUnknown) return sign == Sign::kRefused;
+  return !LabelRange(label, &low, &high, &decimals) || low >= 0;
+}
+
 // A number written in a form a field may refuse: a plus sign in front, or
 // full-width digits. *plain is the number in the plain form, *cause the word
 // a refusal of that form names ("sign", "single-byte"); false for a number
-// typed plainly, or for no number at all. A field whose range reaches below
-// zero takes a sign, either sign: a plus there is no cause of a refusal.
-static bool OtherForm(const std::u16string& typed, const std::u16string& label, std::u16string* plain,
+// typed plainly, or for no number at all, or in a field not known to take
+// numbers (no record of one, no range in its label). A field that takes a
+// sign takes either sign: a plus there is no cause of a refusal.
+static bool OtherForm(const std::u16string& typed, const std::u16string& label, Sign sign, std::u16string* plain,
                       std::u16string* cause) {
   double low = 0, high = 0, value = 0;
   int decimals = 0;
@@ -3126,19 +3144,20 @@ static bool OtherForm(const std::u16string& typed, const std::u16string& label, 
   const bool plus = !plain->empty() && (*plain)[0] == u'+';
   if (plus) plain->erase(0, 1);
   if (!plus && !wide) return false;
-  if (!LabelRange(label, &low, &high, &decimals) || !ReadNumber(*plain, &value, &decimals)) return false;
+  if ((sign == Sign::kUnknown && !LabelRange(label, &low, &high, &decimals)) || !ReadNumber(*plain, &value, &decimals))
+    return false;
   if (wide) *cause = u"single-byte";
-  else if (low >= 0) *cause = u"sign";
+  else if (RefusesSign(label, sign)) *cause = u"sign";
   return true;
 }
 
 std::string TypedFault(const std::u16string& typed, const std::u16string& shown, const std::u16string& before,
-                       const std::u16string& label, const std::vector<std::u16string>& messages) {
+                       const std::u16string& label, const std::vector<std::u16string>& messages, Sign sign) {
   double low = 0, high = 0, value = 0;
   int rangeDecimals = 0, typedDecimals = 0;
   bool ranged = false;
   std::u16string plain, cause;
-  const bool otherForm = OtherForm(typed, label, &plain, &cause);
+  const bool otherForm = OtherForm(typed, label, sign, &plain, &cause);
   const bool outside = OutsideRange(label, plain, &ranged);
   ranged = ranged && LabelRange(label, &low, &high, &rangeDecimals) && ReadNumber(plain, &value, &typedDecimals);
   if (otherForm && !outside && !messages.empty() && !cause.empty() &&
@@ -3191,7 +3210,7 @@ std::string TypedFault(const std::u16string& typed, const std::u16string& shown,
   // that is no whole number). A sign where the range has no negative number
   // ("-0" for 0 - 23) is outside its form.
   auto whole = [](double v) { return Wide(std::to_string(static_cast<long>(std::floor(std::fabs(v))))); };
-  const bool signOutside = (!typed.empty() && typed[0] == u'-' && low >= 0) || !cause.empty();
+  const bool signOutside = (!typed.empty() && typed[0] == u'-' && RefusesSign(label, sign)) || !cause.empty();
   const bool fraction = ranged && value != std::floor(value);
   if (ranged && !outside && !signOutside)
     for (const std::u16string& text : messages)

@@ -91,14 +91,21 @@ bool Checked(const std::vector<SheetStep>& steps);
 // The walk's checks of one step, on what a window showed before and after
 // it: each answers "" for what is right, else the fault in a few words.
 namespace walk_check {
+// Whether a number field takes a leading sign, as its control record says
+// (kUnknown: a field of no known record, for which its label's range tells:
+// a range reaching below zero takes one).
+enum class Sign { kUnknown, kTaken, kRefused };
 // A value typed into the field labelled `label` and left: kept in the
 // field's own form, or refused by a message naming the field (`messages`,
 // the field's own) with `before`, its last good value, shown again; never
 // cut, never taken outside the range its label names, never refused with a
 // range it lies in; a length with more decimals than its label's range shows
-// is refused, never taken rounded (nor a count's fraction).
+// is refused, never taken rounded (nor a count's fraction). A sign is kept
+// by a field that takes one (`sign`), and refused by name by one that takes
+// none.
 std::string TypedFault(const std::u16string& typed, const std::u16string& shown, const std::u16string& before,
-                       const std::u16string& label, const std::vector<std::u16string>& messages);
+                       const std::u16string& label, const std::vector<std::u16string>& messages,
+                       Sign sign = Sign::kUnknown);
 // Whether a message names the field labelled `label`: the first word of the
 // label's name that is more than a short one ("Department" of "Department
 // Name"). A later word names others as well: "Enter a user name." refuses
