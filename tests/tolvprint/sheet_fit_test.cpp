@@ -871,12 +871,13 @@ const std::vector<State>& States() {
        "Monthly Sales Brochure, R&D Nord"},
       // A custom paper whose size takes decimals: the summaries of the paper's
       // dialogs and of Poster and Booklet name it with the scale or the
-      // layout ("Scaled to Fit"), each whole.
+      // layout ("Scaled to Fit"), each whole (the booklet's question of the
+      // 2-sided Long Edge set before answered Yes).
       {"preferences", "cancel\nclick 3855\nclick 1816\ntype 3791 139.7\ntype 3792 228.6\nok\nclick 1004",
        "custom-paper-special", {}, {}, {}, nullptr, 0, 1, nullptr, 0, "Custom 139.7 x 228.6 mm,"},
       {"preferences", "cancel\nclick 1001", "custom-paper-inserts", {}, {}, {}, nullptr, 0, 1, nullptr, 0,
        "Custom 139.7 x 228.6 mm,"},
-      {"preferences", "cancel\nok\ntab 1\nclick 1352\nclick 1515", "custom-paper-booklet", {}, {}, {}, nullptr, 0, 1,
+      {"preferences", "cancel\nok\ntab 1\nclick 1352\nclick 1515\nsnap custom-paper-booklet-question", "custom-paper-booklet", {}, {}, {}, nullptr, 0, 1,
        nullptr, 0, "Fit"},
       // The bypass's media type follows the paper source: grey while the
       // pages come from a tray, usable once they come from the bypass.
@@ -1722,18 +1723,19 @@ TEST(SheetWalk, TheSameStateCheckAnswersAndSnapsAsTheStepsAlone) {
 }
 
 // The steps after a snap the same-state check compared act on what they
-// act on without the check: the fresh sheet it reached again is put back
-// where the steps left the focus (the name typed into Save Favorite, not
-// the comment its way back typed last; the paper list a pick focused), with
-// the field's text and selection and the entry its list shows, the list
-// dropped. So each snap pictures the same window as a run without the
-// check, byte for byte, and every step runs. The check cancels Save
-// Favorite rather than OK it: its OK would save a favorite the steps never
-// saved, which the list would then offer to their arrows. Alt and Down
-// drops a list as F4 does.
+// act on without the check: the comparison (whose OK closes every window)
+// runs in a copy of the run, so the steps go on from where they left the
+// focus (the name typed into Save Favorite; the paper list a pick focused),
+// with the field's text and selection, the entry its list shows, the list
+// dropped, and a Cancel of a dialog or of the sheet after the snap undoes
+// what it undoes without the check (it undid nothing the check's OK had
+// stored). So each snap pictures the same window as a run without the
+// check, byte for byte, and every step runs. Alt and Down drops a list as F4
+// does.
 TEST(SheetWalk, TheStepsAfterAComparedSnapActOnWhatTheyActOnWithoutTheCheck) {
   const RunFolder folder;
   const char* const replays[] = {
+      "click 3855\nselect 1006 1\nsnap a\nclick 1091\nsnap b\nselect 1012 1\nsnap c\ncancel\nopen\nsnap d\n",
       "click 1355\ntype 1698 Alpha\nclick 1092\nclick 1355\ntype 1698 Gam\nsnap a\nkey 115\nkey 40\nkey 27\nsnap b\n"
       "click 1091\nsnap c\n",
       "click 1355\ntype 1698 Alpha\nclick 1092\nclick 1355\nalt 0x28\nkey 40\nsnap a\nkey 13\nsnap b\nkey 115\n"

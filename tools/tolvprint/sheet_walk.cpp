@@ -28,6 +28,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +37,9 @@
 #include <set>
 #include <string_view>
 #include <utility>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tolv_show_sheet {
 
@@ -371,6 +376,136 @@ bool TakenForItsForm(const ControlLook& stepped, const ControlLook& fresh, const
   return fresh.text.size() > before.size() + after.size() && fresh.text.compare(0, before.size(), before) == 0 &&
          fresh.text.compare(fresh.text.size() - after.size(), after.size(), after) == 0;
 }
+
+// The files of the simulated Windows' folder as they stand, to be put back
+// after a copy of the process wrote there: each by its bytes, but for the
+// large ones (the driver's), known by size and time, which no sheet writes.
+struct KeptFolder {
+  std::map<std::string, std::string> files;
+  std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> large;
+  std::set<std::string> folders;
+};
+constexpr uintmax_t kLargestKept = 1u << 20;
+
+std::string ReadBytes(const std::string& path, bool* read) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string bytes(in ? static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())) : 0, '\0');
+  in.seekg(0);
+  *read = in && in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+bool KeepFolder(const std::string& root, KeptFolder* kept, std::string* why) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string path = it->path().string();
+    if (it->is_directory(ec)) {
+      kept->folders.insert(path);
+      continue;
+    }
+    if (!it->is_regular_file(ec)) continue;
+    const uintmax_t size = it->file_size(ec);
+    if (size > kLargestKept) {
+      kept->large[path] = {size, it->last_write_time(ec)};
+      continue;
+    }
+    bool read = false;
+    kept->files[path] = ReadBytes(path, &read);
+    if (!read) {
+      *why = "the file " + path + " could not be read";
+      return false;
+    }
+  }
+  if (ec) *why = "the folder " + root + " could not be read: " + ec.message();
+  return !ec;
+}
+
+// Puts the folder back as kept: the files written again, those made since
+// removed. false with `why` when it could not be.
+bool PutFolderBack(const std::string& root, const KeptFolder& kept, std::string* why) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> made;
+  size_t large = 0;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string path = it->path().string();
+    if (it->is_directory(ec)) {
+      if (!kept.folders.count(path)) made.push_back(it->path()), it.disable_recursion_pending();
+      continue;
+    }
+    if (const auto big = kept.large.find(path); big != kept.large.end()) {
+      ++large;
+      if (it->file_size(ec) != big->second.first || it->last_write_time(ec) != big->second.second) {
+        *why = "the file " + path + " was written";
+        return false;
+      }
+    } else if (!kept.files.count(path)) {
+      made.push_back(it->path());
+    }
+  }
+  if (ec || large != kept.large.size()) {
+    *why = ec ? "the folder " + root + " could not be read: " + ec.message() : "a large file was removed";
+    return false;
+  }
+  for (const fs::path& path : made)
+    if (fs::remove_all(path, ec), ec) {
+      *why = "the file " + path.string() + " could not be removed: " + ec.message();
+      return false;
+    }
+  for (const auto& [path, bytes] : kept.files) {
+    bool read = false;
+    if (ReadBytes(path, &read) == bytes && read) continue;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.good()) {
+      *why = "the file " + path + " could not be written again";
+      return false;
+    }
+  }
+  return true;
+}
+
+// What a copy of the process tells the process it was copied from: texts
+// and numbers, each number of 8 bytes, each text after its length.
+void PutNumber(std::string* out, int64_t n) { out->append(reinterpret_cast<const char*>(&n), sizeof n); }
+void PutText(std::string* out, const std::string& text) {
+  PutNumber(out, static_cast<int64_t>(text.size()));
+  *out += text;
+}
+void PutPicture(std::string* out, const TabPicture& p) {
+  for (const std::string* text : {&p.file, &p.title, &p.svg, &p.openedFrom, &p.opener}) PutText(out, *text);
+}
+struct Told {
+  const std::string& text;
+  size_t at = 0;
+  bool whole = true;
+  int64_t Number() {
+    int64_t n = 0;
+    if (text.size() - at < sizeof n) return whole = false, 0;
+    std::memcpy(&n, text.data() + at, sizeof n);
+    at += sizeof n;
+    return n;
+  }
+  // A count of what follows, each at least `least` bytes long.
+  size_t Count(size_t least) {
+    const int64_t n = Number();
+    if (n < 0 || static_cast<uint64_t>(n) > (text.size() - at) / least) return whole = false, 0;
+    return static_cast<size_t>(n);
+  }
+  std::string Text() {
+    const size_t n = Count(1);
+    std::string out = whole ? text.substr(at, n) : std::string();
+    at += n;
+    return out;
+  }
+  TabPicture Picture() {
+    TabPicture p;
+    for (std::string* field : {&p.file, &p.title, &p.svg, &p.openedFrom, &p.opener}) *field = Text();
+    return p;
+  }
+};
+constexpr char kCopyTells[] = "the same-state copy tells\n";
 
 // A file of the simulated Windows as an opening found it.
 struct KeptFile {
@@ -856,34 +991,23 @@ class Walker {
   const std::vector<SheetStep>* file_ = nullptr;
   size_t next_ = 0;
   size_t notRun_ = 0;  // the file's steps not run
-  // Where a file's steps left the person as a snap of theirs ended the
-  // opening (before the check's own Tab): the windows, the tab each shows,
-  // the control with the focus, a field's text and selection, a list
-  // dropped. The steps after the snap go on from the sheet opened fresh
-  // once it is put back so, as they act on what the focus is on: else they
-  // are not run, and the note says what could not be put back.
-  struct Place {
-    std::vector<std::u16string> titles;
-    std::vector<int> tabs;
-    int focusId = 0;     // the focused control of the window on top (a combo box for its field); 0: none
-    bool field = false;  // it takes typing (a field, a combo box's field)
-    std::u16string text;
-    DWORD from = 0, to = 0;     // the field's selection
-    bool dropped = false;       // a combo box's list is dropped
-    LRESULT entry = -1;         // the entry it shows
-    std::vector<Typed> typing;  // typing into it not yet left
-    std::string snap;           // the file's snap, and its line
-    int line = 0;
-  };
-  Place PlaceNow(HWND top);
-  std::optional<Place> place_;  // the place a file's steps go on from, until they do
-  bool placeQueued_ = false;    // the steps that put it back are queued
-  bool placeArrowed_ = false;   // and the arrows that take its dropped list to its entry
-  void QueuePlace(HWND top);
-  // Whether the sheet is back at the place (then the file's steps go on);
-  // true with arrows queued while its dropped list shows another entry;
-  // false, the file's other steps noted as not run, when it cannot be.
-  bool PlaceKept(HWND top);
+  // A state of a file's steps is compared in a copy of this process (a
+  // child forked at its snap): the comparison closes every window with OK,
+  // which the steps after it must not find done (a Cancel of a dialog or
+  // of the sheet would undo nothing, and the stores would hold what that
+  // OK wrote). The copy tells what it found and ends; this process goes on
+  // from the state as the steps left it, the files of the simulated
+  // Windows put back as they stood. The state of the last step is compared
+  // here, as nothing follows it.
+  enum class Copy { kCompare, kGoOn, kStop };
+  Copy CompareInCopy(const SheetStep& snap);
+  // The copy's end: what it found, told to this process (its pipe), then exit.
+  [[noreturn]] void TellAndEnd();
+  // Whether a step of the file after the next one to run acts on the sheet.
+  bool StepsFollow() const;
+  bool copy_ = false;  // this process is the copy
+  int copyOut_ = -1;
+  size_t copyFindings_ = 0, copyNotes_ = 0, copyPictures_ = 0;  // what the process held as it was copied
 };
 
 void Walker::Find(const std::string& what, std::vector<TabPicture> pictures) {
@@ -1357,124 +1481,9 @@ void Walker::BeginEnding(HWND top, bool sameState) {
   TakeTarget(top);
 }
 
-Walker::Place Walker::PlaceNow(HWND top) {
-  Place place;
-  for (const Level& level : session_->Levels()) {
-    place.titles.push_back(WindowText(level.window));
-    place.tabs.push_back(TabOf(level.window));
-  }
-  HWND focus = GetFocus();
-  if (!top || !focus || (focus != top && !IsChild(top, focus))) return place;
-  // A combo box's field stands for the combo box.
-  HWND control = ClassOf(GetParent(focus)) == u"COMBOBOX" ? GetParent(focus) : focus;
-  if (control == top || ControlPlace{{top}}.Find(GetDlgCtrlID(control), true) != control) return place;
-  place.focusId = GetDlgCtrlID(control);
-  const LONG style = GetWindowLongW(focus, GWL_STYLE);
-  place.field = ClassOf(focus) == u"EDIT" && !(style & ES_READONLY);
-  if (place.field) {
-    place.text = WindowText(focus);
-    SendMessageW(focus, EM_GETSEL, reinterpret_cast<WPARAM>(&place.from), reinterpret_cast<LPARAM>(&place.to));
-  }
-  if (ClassOf(control) == u"COMBOBOX") {
-    place.dropped = SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0) != 0;
-    place.entry = SendMessageW(control, CB_GETCURSEL, 0, 0);
-  }
-  for (const Typed& t : typed_)
-    if (t.edit == focus) place.typing.push_back(t);
-  return place;
-}
-
-void Walker::QueuePlace(HWND top) {
-  placeQueued_ = true;
-  const Place& p = *place_;
-  if (!p.focusId) return;
-  // Typing not yet left is typed again as it stood (what the way back
-  // typed into the field holds already may differ from it), so the step
-  // that leaves it judges it as the person's run does.
-  HWND control = ControlPlace{{top}}.Find(p.focusId, true);
-  HWND field = control && ClassOf(control) == u"COMBOBOX" ? GetWindow(control, GW_CHILD) : control;
-  // A combo box's entry the person's field showed (picked, not typed) is
-  // picked again, as a person does; its arrows and Enter do the same.
-  const bool picked = p.entry >= 0 && !p.dropped && control && ClassOf(control) == u"COMBOBOX" &&
-                      (!p.field || walk_check::EntryText(control, p.entry) == p.text);
-  if (picked && control && SendMessageW(control, CB_GETCURSEL, 0, 0) != p.entry)
-    macro_.push_back("select " + std::to_string(p.focusId) + " " + std::to_string(p.entry));
-  else if (p.field && (!p.typing.empty() || !field || WindowText(field) != p.text))
-    macro_.push_back("type " + std::to_string(p.focusId) + " " + Utf8(p.text));
-  macro_.push_back("focus " + std::to_string(p.focusId) +
-                   (p.field ? " " + std::to_string(p.from) + " " + std::to_string(p.to) : std::string()));
-  if (p.dropped) macro_.push_back("key " + std::to_string(VK_F4));
-}
-
-bool Walker::PlaceKept(HWND top) {
-  const Place want = *place_;
-  const Place now = PlaceNow(top);
-  // A list dropped anew shows the entry its field's text was typed as (no
-  // entry): its arrows take it to the one the person's showed, once.
-  if (want.dropped && now.dropped && now.entry != want.entry && !placeArrowed_ && now.titles == want.titles &&
-      now.focusId == want.focusId) {
-    placeArrowed_ = true;
-    for (LRESULT at = now.entry; at != want.entry; at += at < want.entry ? 1 : -1)
-      macro_.push_back("key " + std::to_string(at < want.entry ? VK_DOWN : VK_UP));
-    return true;
-  }
-  place_.reset();
-  placeArrowed_ = false;
-  const bool queued = std::exchange(placeQueued_, false);
-  std::string why;
-  if (now.titles != want.titles) {
-    auto names = [](const std::vector<std::u16string>& titles) {
-      std::string out;
-      for (const std::u16string& t : titles) out += (out.empty() ? "\"" : " over \"") + Utf8(t) + "\"";
-      return out;
-    };
-    why = "the windows open are " + names(now.titles) + ", not " + names(want.titles);
-  } else if (now.tabs != want.tabs) {
-    why = "another tab is shown";
-  } else if (now.focusId != want.focusId) {
-    why = "the focus is on " + (now.focusId ? "control " + std::to_string(now.focusId) : std::string("no control")) +
-          ", not on " +
-          (want.focusId ? "control " + std::to_string(want.focusId) : std::string("none of its controls"));
-  } else if (now.field && now.text != want.text) {
-    why = "the field " + std::to_string(want.focusId) + " shows \"" + Utf8(now.text) + "\", not \"" + Utf8(want.text) +
-          "\"";
-  } else if (now.field && (now.from != want.from || now.to != want.to)) {
-    why = "the field " + std::to_string(want.focusId) + " has another part of its text selected";
-  } else if (now.dropped != want.dropped || now.entry != want.entry) {
-    why = "the list " + std::to_string(want.focusId) +
-          (want.dropped == now.dropped
-               ? " shows entry " + std::to_string(now.entry) + ", not " + std::to_string(want.entry)
-           : want.dropped ? " is not dropped"
-                          : " is dropped");
-  }
-  if (why.empty()) {
-    // The typing put back is the person's, looked at as they leave it.
-    HWND focus = GetFocus();
-    for (Typed t : want.typing) {
-      typed_.erase(std::remove_if(typed_.begin(), typed_.end(), [&](const Typed& x) { return x.edit == focus; }),
-                   typed_.end());
-      t.window = top, t.edit = focus;
-      typed_.push_back(t);
-    }
-    return true;
-  }
-  // The steps after the snap would act on something else than the
-  // person's did: they are not run, and no fault of theirs is told.
-  session_->Notes().push_back({want.line, "snap " + want.snap,
-                               std::string("the steps after it were not run: the sheet opened fresh on its settings ") +
-                                   (queued ? "could not be put back" : "was not taken back") + " where they left it (" +
-                                   why + ")"});
-  for (; next_ < file_->size(); ++next_) {
-    const SheetStep& s = (*file_)[next_];
-    session_->Notes().push_back({s.line, s.source,
-                                 "not run: the same-state check could not put the sheet back where "
-                                 "the steps before it left it"});
-    ++notRun_;
-  }
-  return false;
-}
-
 bool Walker::FileStep(HWND top, SheetStep* step) {
+  // The copy compares one state and runs none of the steps after it.
+  if (copy_) TellAndEnd();
   while (next_ < file_->size()) {
     const SheetStep& s = (*file_)[next_];
     if (IsSetupStep(s.kind) || s.kind == SheetStep::Kind::kOpen || s.kind == SheetStep::Kind::kCheck) {
@@ -1489,13 +1498,14 @@ bool Walker::FileStep(HWND top, SheetStep* step) {
     }
     if (s.kind == SheetStep::Kind::kSnap && !session_->SnapShowsBox()) {
       // A state: looked at, then the sheet is closed with OK and opened
-      // fresh on what it handed back.
+      // fresh on what it handed back (in a copy of the process when the
+      // steps go on after it).
       ++next_;
-      snapName_ = s.name;
       line_ = s.line;
-      place_ = PlaceNow(top);
-      place_->snap = s.name, place_->line = s.line;
-      placeQueued_ = placeArrowed_ = false;
+      const Copy copy = StepsFollow() ? CompareInCopy(s) : Copy::kCompare;
+      if (copy == Copy::kGoOn) continue;
+      if (copy == Copy::kStop) return false;
+      snapName_ = s.name;
       BeginEnding(top, true);
       return false;
     }
@@ -1505,6 +1515,151 @@ bool Walker::FileStep(HWND top, SheetStep* step) {
     return true;
   }
   return false;
+}
+
+bool Walker::StepsFollow() const {
+  for (size_t i = next_; i < file_->size(); ++i)
+    if (!IsSetupStep((*file_)[i].kind) && (*file_)[i].kind != SheetStep::Kind::kCheck) return true;
+  return false;
+}
+
+// Every figure is told (a figure added to WalkFigures is added to the lists).
+static_assert(sizeof(WalkFigures) == 13 * sizeof(long));
+
+Walker::Copy Walker::CompareInCopy(const SheetStep& snap) {
+  const std::string root = winsys::sim::Root();
+  KeptFolder kept;
+  std::string why;
+  int ends[2] = {-1, -1};
+  pid_t copy = -1;
+  if (!KeepFolder(root, &kept, &why)) {
+  } else if (pipe(ends) != 0) {
+    why = std::string("no pipe to a copy: ") + std::strerror(errno);
+  } else {
+    std::fflush(nullptr);
+    copy = fork();
+    if (copy < 0) why = std::string("the process could not be copied: ") + std::strerror(errno);
+  }
+  if (copy == 0) {
+    close(ends[0]);
+    copy_ = true;
+    copyOut_ = ends[1];
+    copyFindings_ = findings_->size(), copyNotes_ = session_->Notes().size();
+    copyPictures_ = session_->Pictures().size();
+    // The boxes of the opening are confirmed by the process the steps go on
+    // in, once the opening ends as they end it.
+    changeBoxes_.clear(), defaultsBoxes_.clear();
+    return Copy::kCompare;
+  }
+  if (copy > 0) {
+    close(ends[1]);
+    std::string told;
+    char buffer[1 << 16];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) != 0;) {
+      if (n > 0) told.append(buffer, static_cast<size_t>(n));
+      else if (errno != EINTR) break;
+    }
+    close(ends[0]);
+    int status = 0;
+    while (waitpid(copy, &status, 0) < 0 && errno == EINTR) {
+    }
+    session_->Remark("snap " + snap.name);
+    Told in{told};
+    const bool began = told.compare(0, sizeof kCopyTells - 1, kCopyTells) == 0;
+    in.at = sizeof kCopyTells - 1;
+    WalkFigures figures;
+    std::vector<WalkFinding> found;
+    std::vector<StepNote> notes;
+    std::vector<TabPicture> pictures;
+    if (began) {
+      for (long* n : {&figures.steps, &figures.openings, &figures.worlds, &figures.dialogs, &figures.boxes,
+                      &figures.oks, &figures.refusals, &figures.cancels, &figures.sameState, &figures.unchangedOks,
+                      &figures.typed, &figures.ruleChecks, &figures.notCompared})
+        *n = static_cast<long>(in.Number());
+      const int snaps = static_cast<int>(in.Number());
+      for (size_t i = 0, n = in.Count(16); in.whole && i < n; ++i) {
+        WalkFinding f;
+        f.what = in.Text();
+        f.step = static_cast<long>(in.Number());
+        for (size_t k = 0, lines = in.Count(8); in.whole && k < lines; ++k) f.script.push_back(in.Text());
+        for (size_t k = 0, shown = in.Count(40); in.whole && k < shown; ++k) f.pictures.push_back(in.Picture());
+        found.push_back(std::move(f));
+      }
+      for (size_t i = 0, n = in.Count(24); in.whole && i < n; ++i) {
+        StepNote note;
+        note.line = static_cast<int>(in.Number());
+        note.source = in.Text();
+        note.note = in.Text();
+        notes.push_back(std::move(note));
+      }
+      for (size_t i = 0, n = in.Count(40); in.whole && i < n; ++i) pictures.push_back(in.Picture());
+      if (in.whole && in.at == told.size() && WIFEXITED(status) && WEXITSTATUS(status) == 0) snaps_ = snaps;
+      else in.whole = false;
+    }
+    if (began && in.whole) {
+      *figures_ = figures;
+      for (WalkFinding& f : found) findings_->push_back(std::move(f));
+      for (StepNote& note : notes) session_->Notes().push_back(std::move(note));
+      for (TabPicture& picture : pictures) session_->Pictures().push_back(std::move(picture));
+    } else {
+      // The copy ended before it told what it found: the sheet it looked at
+      // broke down (a crash is the sheet's), or the check did.
+      Find("the same-state check of the state at \"" + snap.source + "\" (line " + std::to_string(snap.line) +
+           ") ended before it told what it found (" +
+           (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                : "exit " + std::to_string(WEXITSTATUS(status))) +
+           ")");
+    }
+    if (PutFolderBack(root, kept, &why)) return Copy::kGoOn;
+    why = "what the check wrote into the simulated Windows could not be undone (" + why + ")";
+  }
+  // The steps after the state would not act on what the person's did: they
+  // are not run, and no fault of theirs is told.
+  session_->Notes().push_back({snap.line, snap.source, "the steps after it were not run: " + why});
+  for (; next_ < file_->size(); ++next_) {
+    const SheetStep& s = (*file_)[next_];
+    session_->Notes().push_back(
+        {s.line, s.source, "not run: the same-state check could not keep the state the steps before it left"});
+    ++notRun_;
+  }
+  return Copy::kStop;
+}
+
+void Walker::TellAndEnd() {
+  std::string out = kCopyTells;
+  for (long n : {figures_->steps, figures_->openings, figures_->worlds, figures_->dialogs, figures_->boxes,
+                 figures_->oks, figures_->refusals, figures_->cancels, figures_->sameState, figures_->unchangedOks,
+                 figures_->typed, figures_->ruleChecks, figures_->notCompared})
+    PutNumber(&out, n);
+  PutNumber(&out, snaps_);
+  PutNumber(&out, static_cast<int64_t>(findings_->size() - copyFindings_));
+  for (size_t i = copyFindings_; i < findings_->size(); ++i) {
+    const WalkFinding& f = (*findings_)[i];
+    PutText(&out, f.what);
+    PutNumber(&out, f.step);
+    PutNumber(&out, static_cast<int64_t>(f.script.size()));
+    for (const std::string& line : f.script) PutText(&out, line);
+    PutNumber(&out, static_cast<int64_t>(f.pictures.size()));
+    for (const TabPicture& picture : f.pictures) PutPicture(&out, picture);
+  }
+  const std::vector<StepNote>& notes = session_->Notes();
+  PutNumber(&out, static_cast<int64_t>(notes.size() - copyNotes_));
+  for (size_t i = copyNotes_; i < notes.size(); ++i) {
+    PutNumber(&out, notes[i].line);
+    PutText(&out, notes[i].source);
+    PutText(&out, notes[i].note);
+  }
+  const std::vector<TabPicture>& pictures = session_->Pictures();
+  PutNumber(&out, static_cast<int64_t>(pictures.size() - copyPictures_));
+  for (size_t i = copyPictures_; i < pictures.size(); ++i) PutPicture(&out, pictures[i]);
+  for (size_t at = 0; at < out.size();) {
+    const ssize_t n = write(copyOut_, out.data() + at, out.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) _exit(1);
+    at += static_cast<size_t>(n);
+  }
+  close(copyOut_);
+  _exit(0);
 }
 
 // What a step chosen on `top` is to do, for the checks after it: close the
@@ -2346,27 +2501,11 @@ bool Walker::Choose(HWND top, SheetStep* step) {
     target_.valid = target_.reachable = false;
     if (stop_) return false;
     phase_ = after_;
-    if (lookOnly_) BeginEnding(top, false), phase_ = Phase::kOkAll, place_.reset();
-    // The file's steps go on where the person was, not where the way back
-    // left the focus.
-    if (phase_ == Phase::kFile && place_ && !placeQueued_) {
-      QueuePlace(top);
-      if (!macro_.empty()) {
-        const std::string line = macro_.front();
-        macro_.pop_front();
-        return Make(line, step);
-      }
-    }
+    if (lookOnly_) BeginEnding(top, false), phase_ = Phase::kOkAll;
+    // The copy's state is compared: it runs none of the steps after it.
+    if (copy_) TellAndEnd();
   }
   bool chosen = false;
-  if (phase_ == Phase::kFile && place_) {
-    if (!PlaceKept(top)) return false;
-    if (!macro_.empty()) {
-      const std::string line = macro_.front();
-      macro_.pop_front();
-      return Make(line, step);
-    }
-  }
   if (phase_ == Phase::kFile) {
     chosen = FileStep(top, step);
     if (!chosen && phase_ == Phase::kFile) return false;
@@ -2385,29 +2524,11 @@ bool Walker::Choose(HWND top, SheetStep* step) {
   }
   if (!chosen && phase_ == Phase::kOkAll && okFailed_ && file_) {
     // A state whose sheet refuses OK (a field it wants filled) is not
-    // compared: the steps go on in the same sheet, back in the dialogs OK
-    // closed before the refusal.
-    const size_t depth = session_->Levels().size();
-    if (depth < target_.levelStart.size())
-      for (size_t i = target_.levelStart[depth]; i < target_.path.size(); ++i) macro_.push_back(target_.path[i]);
+    // compared. No step of the file follows it here: a state the steps go
+    // on from is compared in a copy, which ends.
+    if (copy_) TellAndEnd();
     target_.valid = target_.reachable = false;
-    phase_ = Phase::kFile;
-    ending_ = false;
-    okFailed_ = false;
-    if (place_ && !placeQueued_) QueuePlace(top);
-    if (!macro_.empty()) {
-      const std::string line = macro_.front();
-      macro_.pop_front();
-      chosen = Make(line, step);
-    } else if (place_ && (!PlaceKept(top) || !macro_.empty())) {
-      if (macro_.empty()) return false;
-      const std::string line = macro_.front();
-      macro_.pop_front();
-      chosen = Make(line, step);
-    } else {
-      chosen = FileStep(top, step);
-      if (!chosen && phase_ == Phase::kFile) return false;
-    }
+    return false;
   }
   // The Tab the ending queued before its look, before its OK.
   if (!chosen && !macro_.empty()) {
@@ -2679,9 +2800,9 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     // other box leaves it unjudged here.
     std::vector<std::u16string> refusals;
     if (!t.shared && !t.stepped) refusals = t.refusals;
-    const std::string fault = !t.boxes || !refusals.empty()
-                                  ? walk_check::TypedFault(t.typed, shown, t.before, t.label, refusals, SignOf(edit))
-                                  : "";
+    const std::string fault =
+        !t.boxes || !refusals.empty() ? walk_check::TypedFault(t.typed, shown, t.before, t.label, refusals, SignOf(edit))
+                                      : "";
     if (!fault.empty()) {
       Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) + " " + fault);
     } else if (t.boxes && !t.keyed && !t.asked && !Keeps(t.typed, shown, t.limit) && !Keeps(t.before, shown, 0) &&
@@ -3059,6 +3180,8 @@ bool Walker::CheckStates(const tolv_install::SamplePrinter& printer, const std::
       ++next_;
     }
   }
+  // The copy of a state ends once it is compared (or could not be).
+  if (copy_) TellAndEnd();
   while (next_ < steps.size()) skip();
   if (stepsRun) *stepsRun = steps.size() - notRun_;
   *pictures = session_->Pictures();

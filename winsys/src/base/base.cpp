@@ -501,7 +501,12 @@ BOOL WINAPI CloseHandle(HANDLE h) {
 
 
 DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
-DWORD WINAPI GetCurrentThreadId(void) { return static_cast<DWORD>(syscall(SYS_gettid)); }
+// A thread keeps the id it was first given: a copy of the process (fork)
+// goes on as the thread it copies, owning its windows and queues.
+DWORD WINAPI GetCurrentThreadId(void) {
+  static thread_local const DWORD id = static_cast<DWORD>(syscall(SYS_gettid));
+  return id;
+}
 
 BOOL WINAPI DuplicateHandle(HANDLE, HANDLE source, HANDLE, LPHANDLE target, DWORD, BOOL, DWORD options) {
   // The thread pseudo-handle duplicates into a real handle of the calling thread.
