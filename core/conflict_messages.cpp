@@ -100,6 +100,8 @@ bool SizesText(HMODULE resources, UINT id, const int* values, int count, const u
   return true;
 }
 
+constexpr uint16_t kCustomPaperCode = 256;
+
 // The name and size of custom paper slot `code`.
 bool CustomPaperText(HMODULE resources, ConstraintContext* context, uint16_t code, const uint32_t unitFlags[2],
                      WString* out) {
@@ -496,8 +498,18 @@ int cst_GetValueText(int rangeFlag, HMODULE resources, ConstraintContext* contex
       const uint16_t code = static_cast<uint16_t>(number);
       const WCHAR* listed = nullptr;
       const int16_t paperId = static_cast<int16_t>(code);
+      int16_t width = 0, length = 0;
       if (ddm_IsCustomPaperCode(code)) {
         ok = CustomPaperText(resources, context, code, unitFlags, &out);
+      } else if (code == kCustomPaperCode && OptionName(context, id, value, &out) &&
+                 ddm_GetCustomPaperSize(context->settings, context->device, &width, &length)) {
+        // The custom size is named with its lengths: a range refused names
+        // the size it cannot take, not only "Custom".
+        const int sizes[2] = {width, length};
+        WString size;
+        ok = SizesText(resources, unitFlags[UNIT_FLAG_INCH] ? IDS_LINE_CUSTOM_SIZE_INCH : IDS_LINE_CUSTOM_SIZE, sizes, 2,
+                       unitFlags, &size);
+        out += TEXT(" ") + size;
       } else if (id == 8 && code != 267 && paper_HasList(context->model) == 1 &&
                  paper_ListFind(context->model, PAPER_KEY_ID, &paperId, PAPER_RET_NAME, &listed) == 1 && listed) {
         out = listed;

@@ -86,9 +86,11 @@ struct SheetPicks : InitializedPrinterTest {
 // after the bypass was chosen it is refused at Custom Size's OK, which stays
 // open for a size that fits (it was taken without a word).
 TEST_F(SheetPicks, TheBypassTakesACustomSizeItFitsAndNamesOneItCannot) {
-  const std::u16string bypassFirst =
-      u"Paper Size cannot be set to Custom with the following settings:\r\n\r\n"
-      u"Paper Tray: Bypass 90.0-297.0 x 148.0-432.0 mm\r\n";
+  // The refusal names the custom size with its lengths.
+  const auto bypassFirst = [](const char16_t* size) {
+    return u"Paper Size cannot be set to Custom " + std::u16string(size) +
+           u" with the following settings:\r\n\r\nPaper Tray: Bypass 90.0-297.0 x 148.0-432.0 mm\r\n";
+  };
   const struct {
     const char* what;
     std::vector<UiStep> steps;
@@ -107,19 +109,19 @@ TEST_F(SheetPicks, TheBypassTakesACustomSizeItFitsAndNamesOneItCannot) {
         ui::Select(1016, u"Bypass")},
        u"Tray 2",
        {u"Paper Tray cannot be set to Bypass 90.0-297.0 x 148.0-432.0 mm with the following settings:\r\n\r\n"
-        u"Paper Size: Custom\r\n"},
+        u"Paper Size: Custom 210.0 x 500.0 mm\r\n"},
        {{8, DDMTYPE_SHORT, 256}, {1864, DDMTYPE_SHORT, 5000}, {265, DDMTYPE_WORD, 2}}},
       {"the bypass, then a size it cannot take and one that fits",
        {ui::Select(1016, u"Bypass"), ui::Select(1006, 8), ui::Type(3792, u"500"), ui::Tab(), ui::Click(1092),
         ui::Type(3792, u"297"), ui::Tab(), ui::Click(1092)},
        u"Bypass",
-       {bypassFirst},
+       {bypassFirst(u"210.0 x 500.0 mm")},
        {{265, DDMTYPE_WORD, 4}, {8, DDMTYPE_SHORT, 256}}},
       {"the bypass, then a size it cannot take, cancelled",
        {ui::Select(1016, u"Bypass"), ui::Select(1006, 8), ui::Type(3791, u"100"), ui::Type(3792, u"1000"), ui::Tab(),
         ui::Click(1092), ui::Click(1091)},
        u"Bypass",
-       {bypassFirst},
+       {bypassFirst(u"100.0 x 1000.0 mm")},
        {{265, DDMTYPE_WORD, 4}}},
   };
   for (const auto& c : cases) {
@@ -154,8 +156,8 @@ TEST_F(SheetPicks, TheMediaTrayNamesItsRangeForACustomOutputPaperItCannotTake) {
                 &out),
             IDOK);
   EXPECT_EQ(Told(),
-            std::vector<std::u16string>{u"Output Paper cannot be set to Custom with the following settings:\r\n\r\n"
-                                        u"Media Tray: Thick Paper Tray 100.0-300.0 x 100.0-250.0 mm\r\n"});
+            std::vector<std::u16string>{u"Output Paper cannot be set to Custom 210.0 x 297.0 mm with the following "
+                                        u"settings:\r\n\r\nMedia Tray: Thick Paper Tray 100.0-300.0 x 100.0-250.0 mm\r\n"});
   EXPECT_EQ(output, u"Custom 200 x 200 mm");
   ExpectCore(out, {{1313, DDMTYPE_BOOL, 1},
                    {389, DDMTYPE_WORD, 101},
@@ -850,7 +852,7 @@ TEST_F(SheetPicks, TheOutputPapersCustomSizeAsksAsItsListDoes) {
   const std::vector<UiStep> button{ui::Click(1816), ui::Click(1092)};
   const std::vector<UiStep> list{ui::Select(1008, 2), ui::Click(1092)};
   const std::u16string asks =
-      u"Output Paper cannot be set to Custom with the following settings:\r\n\r\nLayout: Booklet\r\n"
+      u"Output Paper cannot be set to Custom 210.0 x 297.0 mm with the following settings:\r\n\r\nLayout: Booklet\r\n"
       u"2-sided Printing: Short Edge\r\nBinding Edge: Left\r\nOrientation: Portrait\r\n\r\n"
       u"The following settings will be changed:\r\n\r\nLayout: Off\r\n2-sided Printing: Long Edge\r\n\r\n"
       u"Do you want to continue?";
