@@ -102,6 +102,13 @@ bool SizesText(HMODULE resources, UINT id, const int* values, int count, const u
 
 constexpr uint16_t kCustomPaperCode = 256;
 
+// One paper size, "210.0 x 297.0 mm", in the page's unit.
+bool SizeText(HMODULE resources, int width, int length, const uint32_t unitFlags[2], WString* out) {
+  const int sizes[2] = {width, length};
+  return SizesText(resources, unitFlags[UNIT_FLAG_INCH] ? IDS_LINE_CUSTOM_SIZE_INCH : IDS_LINE_CUSTOM_SIZE, sizes, 2,
+                   unitFlags, out);
+}
+
 // The name and size of custom paper slot `code`.
 bool CustomPaperText(HMODULE resources, ConstraintContext* context, uint16_t code, const uint32_t unitFlags[2],
                      WString* out) {
@@ -112,11 +119,8 @@ bool CustomPaperText(HMODULE resources, ConstraintContext* context, uint16_t cod
       !ReadInt(context, static_cast<uint16_t>(5889 + slot), &width) ||
       !ReadInt(context, static_cast<uint16_t>(5909 + slot), &length))
     return false;
-  const uint32_t inch = unitFlags[UNIT_FLAG_INCH];
-  const int sizes[2] = {width, length};
   WString size;
-  if (!SizesText(resources, inch ? IDS_LINE_CUSTOM_SIZE_INCH : IDS_LINE_CUSTOM_SIZE, sizes, 2, unitFlags, &size))
-    return false;
+  if (!SizeText(resources, width, length, unitFlags, &size)) return false;
   *out = WString(name.text) + TEXT(" ") + size;
   return true;
 }
@@ -129,11 +133,8 @@ bool RangeText(HMODULE resources, ConstraintContext* context, uint16_t kind, uin
   if (!cst_GetRangeExtents(context, kind, key, &minimum, &maximum, &applies)) return false;
   // A range of one size (a tray that takes one paper) is named by that size:
   // "210.0-210.0" read as a misprint.
-  if (minimum.x == maximum.x && minimum.y == maximum.y) {
-    const int size[2] = {minimum.x, minimum.y};
-    return SizesText(resources, unitFlags[UNIT_FLAG_INCH] ? IDS_LINE_CUSTOM_SIZE_INCH : IDS_LINE_CUSTOM_SIZE, size, 2,
-                     unitFlags, out);
-  }
+  if (minimum.x == maximum.x && minimum.y == maximum.y)
+    return SizeText(resources, minimum.x, minimum.y, unitFlags, out);
   const int values[4] = {minimum.x, maximum.x, minimum.y, maximum.y};
   // The unit the lengths are in follows them (a range of bare numbers named none).
   // A resource file without the unit's name leaves the lengths bare.
@@ -505,10 +506,8 @@ int cst_GetValueText(int rangeFlag, HMODULE resources, ConstraintContext* contex
                  ddm_GetCustomPaperSize(context->settings, context->device, &width, &length)) {
         // The custom size is named with its lengths: a range refused names
         // the size it cannot take, not only "Custom".
-        const int sizes[2] = {width, length};
         WString size;
-        ok = SizesText(resources, unitFlags[UNIT_FLAG_INCH] ? IDS_LINE_CUSTOM_SIZE_INCH : IDS_LINE_CUSTOM_SIZE, sizes, 2,
-                       unitFlags, &size);
+        ok = SizeText(resources, width, length, unitFlags, &size);
         out += TEXT(" ") + size;
       } else if (id == 8 && code != 267 && paper_HasList(context->model) == 1 &&
                  paper_ListFind(context->model, PAPER_KEY_ID, &paperId, PAPER_RET_NAME, &listed) == 1 && listed) {
