@@ -82,9 +82,9 @@ TEST(WalkChecks, APickStaysAndEnterPressesTheFocusedButton) {
   EXPECT_EQ("", EnterOnButtonFault(u"Cancel", true, false, false));
 }
 
-// A paper list's user-defined size picked opens Custom Size (or asks);
-// another entry, a name that only begins alike, or the size already shown
-// need not.
+// A paper list's user-defined size picked opens Custom Size (a box alone,
+// refusing the size held from before, is no opening); another entry, a name
+// that only begins alike, or the size already shown need not.
 TEST(WalkChecks, ThePaperListsCustomSizeOpensCustomSize) {
   const struct {
     std::u16string picked, before;

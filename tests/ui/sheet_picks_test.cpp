@@ -142,29 +142,54 @@ TEST_F(SheetPicks, TheBypassTakesACustomSizeItFitsAndNamesOneItCannot) {
   }
 }
 
-// A custom output paper the media tray cannot take is refused with a box
-// that names the tray and its range (it said only that Custom was not
-// available); a size that fits is typed with the Custom Size button.
-TEST_F(SheetPicks, TheMediaTrayNamesItsRangeForACustomOutputPaperItCannotTake) {
-  winsys::sim::ScriptMessageBoxes({IDOK});
-  std::u16string output;
-  std::vector<BYTE> out;
-  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1001), ui::Click(1211), ui::Select(1210, u"Thick Paper Tray"),
-                 ui::Click(1092), ui::Click(1092), ToTab(1), ui::Select(1008, 2), ui::Click(1816),
-                 ui::Type(3791, u"200"), ui::Type(3792, u"200"), ui::Tab(), ui::Click(1092),
-                 ui::Check([&](HWND sheet) { output = ComboText(CurrentPage(sheet), 1008); }), ui::Ok()},
-                &out),
-            IDOK);
-  EXPECT_EQ(Told(),
-            std::vector<std::u16string>{u"Output Paper cannot be set to Custom 210.0 x 297.0 mm with the following "
-                                        u"settings:\r\n\r\nMedia Tray: Thick Paper Tray 100.0-300.0 x 100.0-250.0 mm\r\n"});
-  EXPECT_EQ(output, u"Custom 200 x 200 mm");
-  ExpectCore(out, {{1313, DDMTYPE_BOOL, 1},
-                   {389, DDMTYPE_WORD, 101},
-                   {262, DDMTYPE_WORD, 256},
-                   {1863, DDMTYPE_SHORT, 2000},
-                   {1864, DDMTYPE_SHORT, 2000},
-                   {263, DDMTYPE_WORD, 71}});  // the scale shows Letter's fit to it
+// Custom picked in a paper list beside a tray that takes only some sizes
+// opens Custom Size as it does elsewhere: its OK refuses a size the tray
+// cannot take with a box that names the size, the tray and its range, and
+// takes one that fits. The pick itself was judged on the size held from
+// before (210 x 297 mm, over the thick tray's 250 mm) and refused at once,
+// so the dialog that would size it never opened, while its button took
+// 200 x 200 mm.
+TEST_F(SheetPicks, TheMediaTrayNamesItsRangeForACustomPaperItCannotTake) {
+  const std::vector<UiStep> thickTray{ui::Click(3855), ui::Click(1001), ui::Click(1211),
+                                      ui::Select(1210, u"Thick Paper Tray"), ui::Click(1092)};
+  const std::u16string tray = u"Media Tray: Thick Paper Tray 100.0-300.0 x 100.0-250.0 mm\r\n";
+  const struct {
+    const char* name;
+    std::vector<UiStep> toList;
+    int list, custom;
+    std::vector<UiStep> close;
+    std::u16string told;
+    std::vector<Change> changes;
+  } cases[] = {
+      {"paper size", {}, 1006, 8, {ui::Click(1092)},
+       u"Paper Size cannot be set to Custom 210.0 x 297.0 mm with the following settings:\r\n\r\n"
+       u"Separator Sheets: On\r\n" + tray + u"Output Paper: Same as Paper Size\r\n",
+       {{8, DDMTYPE_SHORT, 256}}},
+      {"output paper", {ui::Click(1092), ToTab(1)}, 1008, 2, {},
+       u"Output Paper cannot be set to Custom 210.0 x 297.0 mm with the following settings:\r\n\r\n" + tray,
+       {{262, DDMTYPE_WORD, 256}, {263, DDMTYPE_WORD, 71}}},  // the scale shows Letter's fit to it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+    winsys::sim::ScriptMessageBoxes({IDOK});
+    std::u16string shown;
+    std::vector<UiStep> steps = thickTray;
+    steps.insert(steps.end(), c.toList.begin(), c.toList.end());
+    steps.insert(steps.end(), {ui::Select(c.list, c.custom), ui::Click(1092), ui::Type(3791, u"200"),
+                               ui::Type(3792, u"200"), ui::Tab(), ui::Click(1092),
+                               ui::Check([&](HWND top) { shown = ComboText(Window(top, c.list), c.list); })});
+    steps.insert(steps.end(), c.close.begin(), c.close.end());
+    steps.push_back(ui::Ok());
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDOK);
+    EXPECT_EQ(Told(), std::vector<std::u16string>{c.told});
+    EXPECT_EQ(shown, u"Custom 200 x 200 mm");
+    std::vector<Change> changes{{1313, DDMTYPE_BOOL, 1}, {389, DDMTYPE_WORD, 101}};
+    changes.insert(changes.end(), c.changes.begin(), c.changes.end());
+    changes.insert(changes.end(), {{1863, DDMTYPE_SHORT, 2000}, {1864, DDMTYPE_SHORT, 2000}});
+    ExpectCore(out, changes);
+  }
 }
 
 // Custom picked in any paper list opens Custom Size, whose size is the one

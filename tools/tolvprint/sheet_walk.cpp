@@ -2154,7 +2154,9 @@ void Walker::LookBeforeCustomPick(HWND top, const SheetStep& step) {
 
 void Walker::CheckCustomPick(HWND top, const SheetStep& step, const StepOutcome& outcome) {
   if (customName_.empty() || outcome.stopped) return;
-  const bool opened = !outcome.boxes.empty() || top != before_.window || session_->Levels().size() > before_.depth;
+  // Custom Size itself: a box alone answers the pick on the size held from
+  // before, which the person never sized there.
+  const bool opened = top != before_.window || session_->Levels().size() > before_.depth;
   if (const std::string fault = walk_check::CustomPickFault(before_.pickText, customBefore_, customName_, opened);
       !fault.empty())
     Find("the pick \"" + step.source + "\" in " + std::to_string(step.id) + " (" + Utf8(LabelOf(before_.pickList)) +

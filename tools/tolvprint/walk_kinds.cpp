@@ -175,7 +175,8 @@ std::string CustomPickFault(const std::u16string& picked, const std::u16string& 
   const bool custom = !customName.empty() && picked.compare(0, customName.size(), customName) == 0 &&
                       (picked.size() == customName.size() || picked[customName.size()] == u' ');
   if (!custom || picked == before || opened) return "";
-  return "opened nothing: the user-defined size opens Custom Size, where its size is set, in every paper list";
+  return "did not open Custom Size: the user-defined size opens it, where its size is set and judged, in every paper "
+         "list";
 }
 
 std::vector<HWND> TabStops(HWND window) {

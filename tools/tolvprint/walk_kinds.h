@@ -37,8 +37,9 @@ std::u16string EntryText(HWND list, LRESULT index);
 std::string PickFault(HWND list, LRESULT index, const std::u16string& picked);
 // A pick of a paper list's user-defined size (its entry `picked`, the list
 // showing `before`; `customName` the model's name of that size) opens Custom
-// Size, where the size is set (`opened`: a window came up over the list's,
-// or a message box); another entry, or the size already shown, need not.
+// Size, where the size is set and judged (`opened`: a window came up over
+// the list's; a message box alone is not it); another entry, or the size
+// already shown, need not.
 std::string CustomPickFault(const std::u16string& picked, const std::u16string& before,
                             const std::u16string& customName, bool opened);
 

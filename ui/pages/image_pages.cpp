@@ -306,7 +306,7 @@ int32_t pg20_PaperSizeHandler(MessageContext* context, UINT message, WPARAM wPar
                               const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
   if (message == WM_COMMAND && HIWORD(wParam) == CBN_DROPDOWN) return 0;
-  if (pg_CustomSizeOnPick(context, message, record)) return 0;
+  if (pg_CustomSizeOnPick(context, message, wParam, record)) return 0;
   // The custom size's entry names its size: a size set in the dialog it
   // opened shows at the dialog's return.
   if (ctl::IsNotify(message, lParam, PSN_SETACTIVE))

@@ -23,6 +23,7 @@
 #include "ui/controls/control_records.h"
 #include "ui/controls/icon_strip.h"
 #include "ui/controls/illustrations.h"
+#include "ui/controls/owner_drawn.h"
 #include "ui/controls/picture_controls.h"
 #include "ui/pages/page_tables.h"
 #include "ui/pages/paper_summaries.h"
@@ -314,15 +315,38 @@ int32_t pg_ListConstraintComboHandler(MessageContext* context, UINT message, WPA
   return Chain(context, message, wParam, lParam, record, extra);
 }
 
-int32_t pg_CustomSizeOnPick(MessageContext* context, UINT message, const ControlRecord* record) {
+namespace {
+
+// The option an entry of a paper list shows is the custom size.
+bool PicksCustomSize(MessageContext* context, const ControlRecord* record) {
+  HWND list = ctl::ControlOf(context, record);
+  const LRESULT selected = list ? SendMessageW(list, CB_GETCURSEL, 0, 0) : CB_ERR;
+  WCHAR text[256] = {};
+  if (selected < 0 || ctl_ReadEntryText(list, 1, static_cast<int>(selected), text, 256) < 0) return false;
+  const int32_t option = ctl_OptionOfEntry(context, record, text, static_cast<int32_t>(selected));
+  const OptionList* options = opt_GetCurrentList(context->window, record);
+  if (option < 0 || !options || !options->entries || option >= options->count) return false;
+  int32_t value = 0;
+  return ddm_ReadIntByType(options->entries[option].value, static_cast<uint16_t>(options->valueType), &value) &&
+         (value & 0xFFFF) == kCustomPaper;
+}
+
+}  // namespace
+
+int32_t pg_CustomSizeOnPick(MessageContext* context, UINT message, WPARAM wParam, const ControlRecord* record) {
   if (!context || !record) return 0;
   const uint16_t shown = static_cast<uint16_t>(dlg_GetCurrentItemId(context->window, record));
-  if (message == UM_REFRESH_CONTROL && (shown == kPaperSize || shown == kOutputPaper) &&
-      dlg_IsInRefreshList(context, shown) && (SettingOr(context, shown, 0) & 0xFFFF) == kCustomPaper) {
-    // The custom size's Cancel undoes the pick that opened it (Ledger, then
-    // Custom, then Cancel kept the custom size and lost Ledger).
-    if (SheetContext* sheet = dlg_GetSheetContext(context->window)) sheet->undoOnCancel = 1;
+  if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELENDOK && (shown == kPaperSize || shown == kOutputPaper) &&
+      (SettingOr(context, shown, 0) & 0xFFFF) != kCustomPaper && PicksCustomSize(context, record)) {
+    // The pick is the Custom Size button: the list keeps the paper it holds
+    // while the dialog is open, and the dialog's OK judges the custom size
+    // with the size typed there, as the button's does. Judged at the pick,
+    // the size held from before was refused beside a tray that takes only
+    // smaller papers, and the dialog that would size it never opened; its
+    // Cancel leaves every setting as it was.
+    ctl_RebuildList(context, record, static_cast<const ListControlInfo*>(record->extra), 1, 0, 0);
     PostMessageW(context->window, UM_DEFERRED_COMMAND, static_cast<WPARAM>(record->controlId), 0);
+    return 1;
   }
   if (message != UM_DEFERRED_COMMAND) return 0;
   // The page's own button opens it, so that it sizes the paper that button
@@ -341,7 +365,7 @@ int32_t pg_CustomSizeOnPick(MessageContext* context, UINT message, const Control
 int32_t pg_PaperComboHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                              const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
-  if (pg_CustomSizeOnPick(context, message, record)) return 0;
+  if (pg_CustomSizeOnPick(context, message, wParam, record)) return 0;
   if (IsNotify(message, lParam, PSN_SETACTIVE))
     pg_RebuildOptionList(context, dlg_GetCurrentItemId(context->window, record));
   return Chain(context, message, wParam, lParam, record, extra);

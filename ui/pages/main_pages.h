@@ -57,9 +57,10 @@ int pg_ScaleStateUpdate(MessageContext* context, UINT message, const ControlReco
 int32_t pg_ListConstraintComboHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
 int32_t pg_PaperComboHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
 // A paper list's pick of the custom size (setting 8 or 262 at 256) opens the
-// custom-size dialog through the page's Custom Size button, once, after the
-// refresh of the change. 1 when the message was the deferred opening.
-int32_t pg_CustomSizeOnPick(MessageContext* context, UINT message, const ControlRecord* record);
+// custom-size dialog through the page's Custom Size button, which sets the
+// paper at its OK; the pick itself sets nothing. 1 when the message was the
+// pick or the deferred opening.
+int32_t pg_CustomSizeOnPick(MessageContext* context, UINT message, WPARAM wParam, const ControlRecord* record);
 int32_t pg_SkipValidationButtonHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
 int32_t pg_SpecialPagesTextHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
 int32_t pg_FinishingButtonHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
