@@ -1803,7 +1803,34 @@ TEST(SheetWalk, AFaultsStepsAreToldEscapedAndKeptAsTyped) {
   EXPECT_EQ(1 << 8, run.code) << run.log;
   EXPECT_NE(std::string::npos, run.log.find("\ntype 1011 2\\u202E\nclick 3855\n")) << run.log;
   EXPECT_EQ(std::string::npos, run.log.find("\xE2\x80\xAE")) << run.log;
-  EXPECT_NE(std::string::npos, ReadAll(out / "same-state-fault-01.txt").find("\ntype 1011 2\xE2\x80\xAE\n"));
+  EXPECT_NE(std::string::npos, ReadAll(out / "walk-fault-01.txt").find("\ntype 1011 2\xE2\x80\xAE\n"));
+}
+
+// A step of a file that cannot be done is told as its line's note with the
+// checks on as without them, and is no fault of the sheet: it was filed as a
+// same-state fault with exit code 1, and a run with the walk's checks alone
+// claimed states compared with a fresh sheet and wrote its faults under the
+// same-state name.
+TEST(SheetWalk, AFilesStepThatCannotBeDoneIsANoteWithTheChecksOn) {
+  const RunFolder folder;
+  const struct {
+    const char* name;
+    const char* steps;
+    const char* extra;
+    const char* closing;
+  } cases[] = {
+      {"checked", "check\ntab 0\ntype 3791 200\n", "", "tolvprint: the checks after each step: 0 faults\n"},
+      {"same-state", "tab 0\nsnap a\ntype 3791 200\n", " --same-state",
+       "tolvprint: 1 state compared with the sheet opened fresh on its settings: 0 faults\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SheetRun run = RunSheet(folder.root, "preferences", fs::path(folder.root) / c.name, c.steps, c.extra);
+    EXPECT_EQ(0, run.code) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("(type 3791 200): could not be done: no control 3791")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find(c.closing)) << run.log;
+    EXPECT_EQ(std::string::npos, run.log.find("fault 1")) << run.log;
+  }
 }
 
 // A fault a walk finds is told with the steps that lead to it and its

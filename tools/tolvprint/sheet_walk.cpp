@@ -2610,6 +2610,9 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
       NotCompared("it could not take the step \"" + step.source + "\" again: " + refused);
       continue;
     }
+    // A file's step that cannot be done is told as its line's note, as in a
+    // run without the checks: the sheet did nothing wrong.
+    if (phase_ == Phase::kFile) continue;
     Find("the step \"" + step.source + "\" could not be done: " + refused);
   }
   // A dialog that came up: the window under it, as it stood.

@@ -517,7 +517,7 @@ int Main(int argc, char** argv, bool* handled) {
   std::vector<std::string> scripts;
   for (size_t i = 0; i < findings.size(); ++i) {
     char name[48];
-    std::snprintf(name, sizeof name, "%s-%02zu.txt", walking ? "walk-fault" : "same-state-fault", i + 1);
+    std::snprintf(name, sizeof name, "%s-%02zu.txt", sameState ? "same-state-fault" : "walk-fault", i + 1);
     scripts.push_back(name);
     if (!write(name, Lines(findings[i].script)))
       return fail(1, "cannot write " + tolvprint::NameShown((outDir / name).string()));
@@ -560,10 +560,13 @@ int Main(int argc, char** argv, bool* handled) {
                 steps.size() == 1 ? "step" : "steps", sheetName, Utf8(printer.name).c_str(),
                 ran == steps.size() ? "" : " (it was closed before the others)", pictures.size(),
                 pictures.size() == 1 ? "picture" : "pictures", tolvprint::NameShown(folder.Final().string()).c_str());
-    if (sameState || Checked(steps))
+    if (sameState)
       std::printf("tolvprint: %ld %s with the sheet opened fresh on %s settings: %zu %s\n", figures.sameState,
                   figures.sameState == 1 ? "state compared" : "states compared", figures.sameState == 1 ? "its" : "their",
                   findings.size(), findings.size() == 1 ? "fault" : "faults");
+    else if (Checked(steps))
+      std::printf("tolvprint: the checks after each step: %zu %s\n", findings.size(),
+                  findings.size() == 1 ? "fault" : "faults");
     return findings.empty() ? 0 : 1;
   }
   size_t dialogs = 0;
