@@ -86,10 +86,10 @@ TEST(WalkChecks, AValueTypedIsKeptOrRefusedByName) {
       {u"+3", u"5", u"Sheets per Set:", u"Sheets per Set must be within 1 - 20.", "sign", Sign::kRefused},
       {u"+3", u"5", u"Sheets per Set:", u"Sheets per Set must be within 1 - 20, written without a sign.", nullptr,
        Sign::kRefused},
-      // A fraction in a field of whole numbers is refused as no whole
-      // number; a whole number written with zero decimals is refused for
-      // its decimals, not as no whole number.
-      {u"7.5", u"5", u"Print Hour (0 - 23):", u"Print Hour must be a whole number within 0 - 23.", nullptr},
+      // A fraction in a field of whole numbers is refused for its
+      // decimals; a whole number written with zero decimals is too, and not
+      // as no whole number.
+      {u"7.5", u"5", u"Print Hour (0 - 23):", u"Print Hour must be within 0 - 23, written without decimals.", nullptr},
       {u"7.0", u"5", u"Print Hour (0 - 23):", u"Print Hour must be a whole number within 0 - 23.",
        "within the field's range"},
       {u"7.0", u"5", u"Print Hour (0 - 23):", u"Print Hour must be within 0 - 23, written without decimals.", nullptr},

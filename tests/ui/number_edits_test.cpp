@@ -147,9 +147,9 @@ TEST_F(NumberEdits, ARefusedNumberNamesTheCauseOfItsForm) {
       {&level, TEXT("\uFF0B\uFF13"), u"F must be within 1 - 9, written with single-byte characters only."},
       {&length, TEXT("7\uFF0E0"), u"F must be within 1 - 9, written with single-byte characters only."},
       {&length, TEXT("\uFF0B"), u""},
-      // A fraction is no whole number with either sign in front.
-      {&level, TEXT("+.5"), u"F must be a whole number within 1 - 9."},
-      {&level, TEXT("-.4"), u"F must be a whole number within 1 - 9."},
+      // A fraction is refused for its decimals with either sign in front.
+      {&level, TEXT("+.5"), u"F must be within 1 - 9, written without decimals."},
+      {&level, TEXT("-.4"), u"F must be within 1 - 9, written without decimals."},
       // A whole number written with decimals, zeros all, is refused as a
       // length in whole millimetres is; the mark alone ends the number.
       {&count, TEXT("7.0"), u"F must be within 1 - 9, written without decimals."},

@@ -416,7 +416,7 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedOrRefusedByName) {
   const std::u16string width = u"Custom Width must be within 90.0 - 297.0 mm";
   const std::u16string oneDecimal = u", written with at most one decimal.";
   const std::u16string leftInches = u"Left Margin must be within 0.00 - 1.97 in";
-  const std::u16string brightness = u"Brightness must be a whole number within -100 - 100.";
+  const std::u16string brightness = u"Brightness must be within -100 - 100, written without decimals.";
   struct Case {
     const std::vector<winsys::sim::UiStep>* to;
     size_t closes;  // the dialogs over the sheet, and the sheet
@@ -474,12 +474,12 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedOrRefusedByName) {
       {&colour, 2, 0, 1094, u"7.00", u"Brightness must be within -100 - 100, written without decimals.", u"0"},
       {&basic, 1, 0, 1011, u"7.0", u"Copies must be within 1 - 999, written without decimals.", u"1"},
       {&basic, 1, 0, 1011, u"7.", u"", u"7"},
-      {&basic, 1, 0, 1011, u"2.5", u"Copies must be a whole number within 1 - 999.", u"1"},
+      {&basic, 1, 0, 1011, u"2.5", u"Copies must be within 1 - 999, written without decimals.", u"1"},
       {&gutter, 2, 1, 1509, u"1,5", u"Gutter Width must be within 0 - 30 mm, written with \".\" before its decimals.",
        u"10"},
       {&basic, 1, 0, 1011, u"1,000", u"Copies must be within 1 - 999, written without \",\" between its digits.", u"1"},
       {&basic, 1, 0, 1011, u"1.000", u"Copies must be within 1 - 999, written without \".\" between its digits.", u"1"},
-      {&basic, 1, 0, 1011, u"2,5", u"Copies must be a whole number within 1 - 999.", u"1"},
+      {&basic, 1, 0, 1011, u"2,5", u"Copies must be within 1 - 999, written without decimals.", u"1"},
       {&basic, 1, 0, 1011, u"\uFF13", u"Copies must be within 1 - 999, written with the single-byte digits 0 to 9.",
        u"1"},
       {&margin, 2, 0, 1666, u"\uFF13", u"Left Margin must be within 0.0 - 50.0 mm, written with the single-byte digits 0 "

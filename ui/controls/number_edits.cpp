@@ -34,7 +34,6 @@ constexpr UINT kDecimalMarkText = 753;  // "%1s must be within %2s, written with
 constexpr int32_t kLengthText = 445;    // "%1s must be within %2d - %3d characters."
 constexpr UINT kBlankText = 754;        // "%1s must be within %2s, written without blanks."
 constexpr UINT kGroupedText = 7640;     // "%1s must be within %2s, written without "%3s" between its digits."
-constexpr UINT kWholeText = 7641;       // "%1s must be a whole number within %2s."
 constexpr UINT kWideDigitsText = 7642;  // "%1s must be within %2s, written with the single-byte digits 0 to 9."
 constexpr UINT kSignText = 7645;        // "%1s must be within %2s, written without a sign."
 constexpr UINT kWideFormsText = 7646;   // "%1s must be within %2s, written with single-byte characters only."
@@ -118,8 +117,8 @@ int FractionDigits(const WCHAR* text, WCHAR mark) {
 }
 
 // A count (a whole number that is no length) has no decimals in any unit:
-// a fraction typed there is refused as no whole number, never rounded into
-// one. A length takes the decimals its field shows in the page's unit, and
+// a fraction typed there is refused for its decimals, never rounded into a
+// whole number. A length takes the decimals its field shows in the page's unit, and
 // no more.
 bool IsCount(HWND window, const NumberEditInfo* info, uint16_t functionId) {
   return !IsText(info) && !(info->flags & EDIT_LENGTH) && DecimalsOf(window, info, functionId) == 0;
@@ -601,7 +600,7 @@ WCHAR* FormatCause(const WCHAR* typed, WCHAR decimalMark, bool whole, bool count
   else if ((whole && GroupedNumber(typed, &separator[0])) || (!count && GroupedLength(typed, mark[0], &separator[0])))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kGroupedText, caption, range, separator);
   else if (count && (uiu_NumberWithOtherMark(typed, mark[0]) || HasFraction(typed, mark[0])))
-    uiu_FormatResourceString(nullptr, &text, kMessageChars, kWholeText, caption, range);
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kNoDecimalsText, caption, range);
   else if (decimals >= 0 && decimals <= 2 && FractionDigits(typed, mark[0]) > decimals)
     uiu_FormatResourceString(nullptr, &text, kMessageChars, DecimalsText(decimals), caption, range);
   else if (uiu_NumberWithOtherMark(typed, mark[0]))
