@@ -552,7 +552,10 @@ int cst_ShowConflictMessage(HWND window, ConstraintContext* context, int divisor
       !cst_FormatNumber(resources, high, 32, type, highCell, divisor, integerMode))
     return 1;
   uiu_AppendItemUnit(resources, functionId, unitFlags[UNIT_FLAG_INCH] != 0, high, 48);
-  return ShowMessage(window, resources, IDS_MSG_OUT_OF_RANGE, {name, low, high}, kWarning) < 0 ? 1 : 0;
+  return ShowMessage(window, resources, lower < 0 ? IDS_MSG_OUT_OF_RANGE_SIGNED : IDS_MSG_OUT_OF_RANGE,
+                     {name, low, high}, kWarning) < 0
+             ? 1
+             : 0;
 }
 
 namespace {

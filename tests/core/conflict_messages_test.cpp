@@ -526,7 +526,7 @@ TEST_F(ConflictMessages, ValueRanges) {
     const uint32_t* units;
     const char16_t* told;
   } messages[] = {
-      {311, TEXT("Angle"), 10, -900, 900, mm, u"Angle must be within -90.0 - 90.0 degrees."},
+      {311, TEXT("Angle"), 10, -900, 900, mm, u"Angle must be within -90.0 to 90.0 degrees."},
       {324, TEXT("Gutter Width"), 1, 0, 30, mm, u"Gutter Width must be within 0 - 30 mm."},
       {1825, TEXT("Left Margin"), 100, 0, 197, inches, u"Left Margin must be within 0.00 - 1.97 in."},
       {11, TEXT("Reported Scale"), 1, 25, 400, mm, u"Reported Scale must be within 25 - 400 %."},

@@ -65,15 +65,15 @@ TEST(WalkChecks, AValueTypedIsKeptOrRefusedByName) {
       // A sign where the range has no negative number is refused with the
       // range; where it has, a zero written with it is in range.
       {u"-0.", u"5", u"Print Hour (0 - 23):", u"Print Hour must be within 0 - 23.", nullptr},
-      {u"-0", u"5", u"Brightness (-100 - 100):", u"Brightness must be within -100 - 100.", "within the field's range"},
+      {u"-0", u"5", u"Brightness (-100 to 100):", u"Brightness must be within -100 to 100.", "within the field's range"},
       // A plus sign or full-width digits: a field that takes no sign refuses
       // "+3" naming the sign (never takes it as 3), one whose range reaches
       // below zero takes it; full-width digits are refused naming them.
       {u"+3", u"3", copies.c_str(), nullptr, "became"},
       {u"+3", u"5", copies.c_str(), u"Copies must be within 1 - 999, written without a sign.", nullptr},
       {u"+3", u"5", copies.c_str(), u"Copies must be within 1 - 999.", "sign"},
-      {u"+30", u"30", u"Brightness (-100 - 100):", nullptr, nullptr},
-      {u"+30", u"5", u"Brightness (-100 - 100):", u"Brightness must be within -100 - 100.", "within the field's range"},
+      {u"+30", u"30", u"Brightness (-100 to 100):", nullptr, nullptr},
+      {u"+30", u"5", u"Brightness (-100 to 100):", u"Brightness must be within -100 to 100.", "within the field's range"},
       {u"\uff13", u"5", copies.c_str(), u"Copies must be within 1 - 999.", "full-width"},
       {u"\uff13", u"5", copies.c_str(), u"Copies must be within 1 - 999, written with the single-byte digits 0 to 9.",
        nullptr},

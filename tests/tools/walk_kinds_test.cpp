@@ -140,7 +140,11 @@ TEST(WalkChecks, AMessageGivesItsFieldsRangeUnderItsSheetsTitle) {
       {u"Printing Preferences", u"Copies must be within 1 - 9999.", u"Copies (1 - 999):", 0, "9999"},
       {u"Printing Preferences", u"Custom Width must be within 3.5 - 11.7 in.", u"Custom Width (90.0 - 297.0 mm):", 0,
        "range"},
-      {u"Printing Preferences", u"Shift must be within -100 - 100.", u"Shift (-100 - 100):", 0, nullptr},
+      {u"Printing Preferences", u"Shift must be within -100 to 100.", u"Shift (-100 to 100):", 0, nullptr},
+      {u"Printing Preferences", u"Shift must be within -100 to 50.", u"Shift (-100 to 100):", 0, "50"},
+      // " to " is a range only after a negative number.
+      {u"Printing Preferences", u"Width must be within 90.0 - 297.0 mm, written with the single-byte digits 0 to 9.",
+       u"Width (90.0 - 297.0 mm):", 0, nullptr},
       {u"Printing Preferences", u"Comment must be within 1 - 255 characters.", u"Comment:", 255, nullptr},
       {u"Printing Preferences", u"Comment must be within 1 - 255 characters.", u"Comment:", 80, "80"},
       {u"Printing Preferences", u"Enter a name.", u"Name:", 32, nullptr},

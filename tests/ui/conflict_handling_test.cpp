@@ -330,7 +330,7 @@ TEST_F(RuleConflicts, ConvertedLimitsInTheRangeMessage) {
   winsys::sim::ScriptMessageBoxes({IDOK});
   EXPECT_EQ(CFL_UNCHANGED, Change(311, DDMTYPE_INT, 1000).answer);
   ASSERT_EQ(1u, winsys::sim::MessageBoxLog().size());
-  EXPECT_EQ(u"item must be within -90 - 90 degrees.", winsys::sim::MessageBoxLog()[0].text);
+  EXPECT_EQ(u"item must be within -90 to 90 degrees.", winsys::sim::MessageBoxLog()[0].text);
 }
 
 // A rule that fails after the change itself was written: the working

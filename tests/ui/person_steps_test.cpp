@@ -332,7 +332,7 @@ TEST_F(PersonSteps, AColourBalanceLevelBeyondItsStepsIsNamed) {
                  ui::Cancel()},
                 &out),
             IDCANCEL);
-  const std::u16string range = u"Black Midtones must be within -3 - 3.";
+  const std::u16string range = u"Black Midtones must be within -3 to 3.";
   EXPECT_EQ(Told(), (std::vector<std::u16string>{range, range}));
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"0", u"0", u"-2"}));
 }
@@ -416,7 +416,7 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedOrRefusedByName) {
   const std::u16string width = u"Custom Width must be within 90.0 - 297.0 mm";
   const std::u16string oneDecimal = u", written with at most one decimal.";
   const std::u16string leftInches = u"Left Margin must be within 0.00 - 1.97 in";
-  const std::u16string brightness = u"Brightness must be within -100 - 100, written without decimals.";
+  const std::u16string brightness = u"Brightness must be within -100 to 100, written without decimals.";
   struct Case {
     const std::vector<winsys::sim::UiStep>* to;
     size_t closes;  // the dialogs over the sheet, and the sheet
@@ -427,7 +427,7 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedOrRefusedByName) {
     const char16_t* shown;
   } cases[] = {
       {&colour, 2, 0, 1094, u"-100", u"", u"-100"},
-      {&colour, 2, 0, 1094, u"-1000", u"Brightness must be within -100 - 100.", u"0"},
+      {&colour, 2, 0, 1094, u"-1000", u"Brightness must be within -100 to 100.", u"0"},
       {&basic, 1, 0, 1011, u"1000", u"Copies must be within 1 - 999.", u"1"},
       {&shift, 2, 0, 1204, u"65540", u"Front Shift must be within 0 - 30 mm.", u"0"},
       {&shiftInches, 2, 0, 1204, u"6554.0", u"Front Shift must be within 0.0 - 1.2 in.", u"0.0"},
@@ -471,7 +471,7 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedOrRefusedByName) {
       {&colour, 2, 0, 1094, u"-.4", brightness, u"0"},
       {&colour, 2, 0, 1094, u".5", brightness, u"0"},
       {&colour, 2, 0, 1094, u"0.500", brightness, u"0"},  // no thousands: a number begun with 0
-      {&colour, 2, 0, 1094, u"7.00", u"Brightness must be within -100 - 100, written without decimals.", u"0"},
+      {&colour, 2, 0, 1094, u"7.00", u"Brightness must be within -100 to 100, written without decimals.", u"0"},
       {&basic, 1, 0, 1011, u"7.0", u"Copies must be within 1 - 999, written without decimals.", u"1"},
       {&basic, 1, 0, 1011, u"7.", u"", u"7"},
       {&basic, 1, 0, 1011, u"2.5", u"Copies must be within 1 - 999, written without decimals.", u"1"},

@@ -69,7 +69,7 @@ TEST_F(SheetUtilities, FixedPointAndItemValueTexts) {
 
   WCHAR range[64];
   ASSERT_EQ(1, uiu_FormatRangeText(mod_GetResDll(), -19, 19, 1, 1, range, 64));
-  EXPECT_EQ(std::u16string(u"-1.9 - 1.9 in"), range);
+  EXPECT_EQ(std::u16string(u"-1.9 to 1.9 in"), range);
   ASSERT_EQ(1, uiu_FormatRangeText(mod_GetResDll(), 10, 50, 0, 0, range, 64));
   EXPECT_EQ(std::u16string(u"10 - 50 mm"), range);
   ASSERT_EQ(1, uiu_FormatRangeText(mod_GetResDll(), 10, 50, 0, 0, range, 6));

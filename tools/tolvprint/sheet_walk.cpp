@@ -164,9 +164,11 @@ bool LabelRange(const std::u16string& label, double* low, double* high, int* dec
   const size_t open = label.find(u'('), close = label.find(u')', open == std::u16string::npos ? 0 : open);
   if (open == std::u16string::npos || close == std::u16string::npos) return false;
   const std::u16string inside = label.substr(open + 1, close - open - 1);
-  const size_t dash = inside.find(u" - ");
+  // "90.0 - 297.0 mm", or from a negative number "-100 to 100".
+  size_t dash = inside.find(u" - "), between = 3;
+  if (dash == std::u16string::npos) dash = inside.find(u" to "), between = 4;
   if (dash == std::u16string::npos) return false;
-  std::u16string upper = inside.substr(dash + 3);
+  std::u16string upper = inside.substr(dash + between);
   const size_t blank = upper.find(u' ');
   if (blank != std::u16string::npos) upper.resize(blank);
   int d1 = 0, d2 = 0;

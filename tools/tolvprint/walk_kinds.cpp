@@ -39,8 +39,8 @@ void CollectStops(HWND parent, std::vector<HWND>* out) {
   }
 }
 
-// The ranges a text gives, "90.0 - 297.0", "-100 - 100", "1 - 255": each
-// pair of numbers set apart by " - ".
+// The ranges a text gives, "90.0 - 297.0", "-100 to 100", "1 - 255": each
+// pair of numbers set apart by " - " (" to " after a negative number).
 std::vector<std::pair<double, double>> Ranges(const std::u16string& text) {
   std::vector<std::pair<double, double>> out;
   auto number = [&](size_t at, bool backwards, double* value) {
@@ -62,10 +62,13 @@ std::vector<std::pair<double, double>> Ranges(const std::u16string& text) {
     *value = std::strtod(digits.c_str(), &end);
     return end && *end == 0;
   };
-  for (size_t at = text.find(u" - "); at != std::u16string::npos; at = text.find(u" - ", at + 1)) {
-    double low = 0, high = 0;
-    if (number(at, true, &low) && number(at + 3, false, &high)) out.push_back({low, high});
-  }
+  for (const std::u16string between : {u" - ", u" to "})
+    for (size_t at = text.find(between); at != std::u16string::npos; at = text.find(between, at + 1)) {
+      double low = 0, high = 0;
+      // " to " only after a negative number: "the digits 0 to 9" is no range.
+      if (number(at, true, &low) && number(at + between.size(), false, &high) && (between == u" - " || low < 0))
+        out.push_back({low, high});
+    }
   return out;
 }
 

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr UINT kIdsRangeFormat = 730;
+// A range from a negative number reads "-3 to 3": "-3 - 3" reads as a sum.
+constexpr UINT kIdsSignedRangeFormat = 731;
 constexpr UINT kIdsMillimetres = 460;
 constexpr UINT kIdsInches = 461;
 constexpr UINT kIdsDecimalSeparator = 9241;
@@ -85,7 +87,7 @@ int uiu_FormatRangeText(HMODULE resources, int32_t minimum, int32_t maximum, int
   if (!resources || !out || capacity < 1) return 0;
   out[0] = 0;
   WCHAR format[256] = {}, unitText[64] = {};
-  if (LoadStringW(resources, kIdsRangeFormat, format, 256) <= 0 ||
+  if (LoadStringW(resources, minimum < 0 ? kIdsSignedRangeFormat : kIdsRangeFormat, format, 256) <= 0 ||
       (unit >= 0 && LoadStringW(resources, unit == 1 ? kIdsInches : kIdsMillimetres, unitText, 64) <= 0))
     return 0;
   const uint16_t type = DDMTYPE_LONG;
