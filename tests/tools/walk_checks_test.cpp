@@ -99,6 +99,9 @@ TEST(WalkChecks, AValueTypedIsKeptOrRefusedByName) {
       // A refusal of another field of the dialog (OK found no user name)
       // leaves what was typed here as it was.
       {u"  ", u"  ", u"Department Name:", u"Enter a user name.", nullptr},
+      // Named by its whole name: "user name" is not User Code.
+      {u"Hello", u"Hello", u"User Code:", u"Enter a user name.", nullptr},
+      {u"Hello", u"Hello", u"User Code:", u"User Code must be within 0 - 3 characters.", "still shows"},
       {u"A very long department", u"A very long department", u"Department Name:",
        u"Department Name must be within 0 - 20 characters.", "still shows"},
   };

@@ -3235,16 +3235,22 @@ bool Checked(const std::vector<SheetStep>& steps) {
 namespace walk_check {
 
 bool NamesField(const std::u16string& label, const std::u16string& text) {
+  // Every word of the name that says something: "Enter a user name." names
+  // User Name, not User Code.
   std::u16string word;
+  bool named = false;
   for (char16_t c : FieldName(label) + u" ") {
     if (c != u' ') {
       word += c;
       continue;
     }
-    if (word.size() >= 4) return Lower(text).find(Lower(word)) != std::u16string::npos;
+    if (word.size() >= 4) {
+      if (Lower(text).find(Lower(word)) == std::u16string::npos) return false;
+      named = true;
+    }
     word.clear();
   }
-  return false;
+  return named;
 }
 
 // Whether a field refuses a sign: by its record, else by its label's range

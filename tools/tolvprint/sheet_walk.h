@@ -106,10 +106,11 @@ enum class Sign { kUnknown, kTaken, kRefused };
 std::string TypedFault(const std::u16string& typed, const std::u16string& shown, const std::u16string& before,
                        const std::u16string& label, const std::vector<std::u16string>& messages,
                        Sign sign = Sign::kUnknown);
-// Whether a message names the field labelled `label`: the first word of the
-// label's name that is more than a short one ("Department" of "Department
-// Name"). A later word names others as well: "Enter a user name." refuses
-// the user name, not a department typed before OK.
+// Whether a message names the field labelled `label`: every word of the
+// label's name that is more than a short one ("Department" and "Name" of
+// "Department Name"). One word alone names others as well: "Enter a user
+// name." refuses the user name, not a department or a user code typed
+// before OK.
 bool NamesField(const std::u16string& label, const std::u16string& text);
 // A length shown `before` in `from` ("mm", "in"), held exactly as `exact`
 // (NaN when not known), and shown `after` in `to` after a unit switch, in
