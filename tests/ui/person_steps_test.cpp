@@ -475,8 +475,9 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedOrRefusedByName) {
       {&basic, 1, 0, 1011, u"7.0", u"Copies must be within 1 - 999, written without decimals.", u"1"},
       {&basic, 1, 0, 1011, u"7.", u"", u"7"},
       {&basic, 1, 0, 1011, u"2.5", u"Copies must be within 1 - 999, written without decimals.", u"1"},
-      {&gutter, 2, 1, 1509, u"1,5", u"Gutter Width must be within 0 - 30 mm, written with \".\" before its decimals.",
-       u"10"},
+      // A length in whole millimetres takes no decimals with either mark:
+      // told to write "1.5", it then refused that for its decimals.
+      {&gutter, 2, 1, 1509, u"1,5", u"Gutter Width must be within 0 - 30 mm, written without decimals.", u"10"},
       {&basic, 1, 0, 1011, u"1,000", u"Copies must be within 1 - 999, written without \",\" between its digits.", u"1"},
       {&basic, 1, 0, 1011, u"1.000", u"Copies must be within 1 - 999, written without \".\" between its digits.", u"1"},
       {&basic, 1, 0, 1011, u"2,5", u"Copies must be within 1 - 999, written without decimals.", u"1"},

@@ -148,7 +148,8 @@ TEST_F(SheetPicks, TheBypassTakesACustomSizeItFitsAndNamesOneItCannot) {
 // takes one that fits. The pick itself was judged on the size held from
 // before (210 x 297 mm, over the thick tray's 250 mm) and refused at once,
 // so the dialog that would size it never opened, while its button took
-// 200 x 200 mm.
+// 200 x 200 mm. Both boxes name the media switch the tray is used by (the
+// output paper's named the tray alone).
 TEST_F(SheetPicks, TheMediaTrayNamesItsRangeForACustomPaperItCannotTake) {
   const std::vector<UiStep> thickTray{ui::Click(3855), ui::Click(1001), ui::Click(1211),
                                       ui::Select(1210, u"Thick Paper Tray"), ui::Click(1092)};
@@ -166,7 +167,8 @@ TEST_F(SheetPicks, TheMediaTrayNamesItsRangeForACustomPaperItCannotTake) {
        u"Separator Sheets: On\r\n" + tray + u"Output Paper: Same as Paper Size\r\n",
        {{8, DDMTYPE_SHORT, 256}}},
       {"output paper", {ui::Click(1092), ToTab(1)}, 1008, 2, {},
-       u"Output Paper cannot be set to Custom 210.0 x 297.0 mm with the following settings:\r\n\r\n" + tray,
+       u"Output Paper cannot be set to Custom 210.0 x 297.0 mm with the following settings:\r\n\r\n"
+       u"Separator Sheets: On\r\n" + tray,
        {{262, DDMTYPE_WORD, 256}, {263, DDMTYPE_WORD, 71}}},  // the scale shows Letter's fit to it
   };
   for (const auto& c : cases) {

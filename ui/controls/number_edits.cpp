@@ -582,10 +582,11 @@ UINT DecimalsText(int decimals) {
 }
 
 // The first cause a person can mend is named: the digits' form, a sign the
-// field takes none of, a thousands separator, a decimal mark where none
-// belongs, more decimals than a length's field takes (`decimals`, -1 for a
-// field that takes any; a count's zeros after its mark too), the other mark,
-// blanks.
+// field takes none of, a thousands separator, decimals in a field of whole
+// numbers (with either mark: "2,5" told to write "2.5" was then refused for
+// its decimals), more decimals than a length's field takes (`decimals`, -1
+// for a field that takes any; a count's zeros after its mark too), the other
+// mark, blanks.
 WCHAR* FormatCause(const WCHAR* typed, WCHAR decimalMark, bool whole, bool count, bool takesSign, int decimals,
                    const WCHAR* caption, const WCHAR* range) {
   if (!typed || !range) return nullptr;
@@ -599,7 +600,7 @@ WCHAR* FormatCause(const WCHAR* typed, WCHAR decimalMark, bool whole, bool count
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kSignText, caption, range);
   else if ((whole && GroupedNumber(typed, &separator[0])) || (!count && GroupedLength(typed, mark[0], &separator[0])))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kGroupedText, caption, range, separator);
-  else if (count && (uiu_NumberWithOtherMark(typed, mark[0]) || HasFraction(typed, mark[0])))
+  else if ((count || whole) && (uiu_NumberWithOtherMark(typed, mark[0]) || HasFraction(typed, mark[0])))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kNoDecimalsText, caption, range);
   else if (decimals >= 0 && decimals <= 2 && FractionDigits(typed, mark[0]) > decimals)
     uiu_FormatResourceString(nullptr, &text, kMessageChars, DecimalsText(decimals), caption, range);
