@@ -1408,7 +1408,9 @@ TEST(SheetWalk, AnUnchangedOkFollowsWhatManageFavoritesStored) {
 //   background: the sheet under the dialog does not paint over it;
 // - a picture shown after a dialog closed over its place takes the page as
 //   its background, not what the dialog showed there; a picture refreshed
-//   while a message box still covers it does too.
+//   while a message box still covers it does too;
+// - (the check's own) an open drop-down list was compared by the entry its
+//   keys reached, as if it were the setting.
 TEST(SheetWalk, StatesReachedByStepsAreAsOpenedFresh) {
   const RunFolder folder;
   const struct {
@@ -1428,6 +1430,9 @@ TEST(SheetWalk, StatesReachedByStepsAreAsOpenedFresh) {
       // A pick that refreshes Sheets per Set with no booklet on leaves its
       // range text hidden, as the mode hides it at the opening.
       {"sets", "install stapler\ntab 1\nclick 1354\ncancel\nclick 1352\nselect 2982 1\nsnap sets\n"},
+      // A dropped list shows the entry its keys reached, which is no
+      // setting until Enter (Escape gives back the one held).
+      {"dropped", "click 3855\nfocus 1006\nkey 115\nkey 67\nsnap dropped\nkey 27\n"},
   };
   for (const auto& r : replays) ReplayFindsNothing(folder, "preferences", r.name, r.steps, 1);
 }

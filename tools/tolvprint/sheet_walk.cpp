@@ -677,6 +677,9 @@ struct Snapped {
   // places): what a picture there shows is theirs, not its own.
   std::vector<std::vector<RECT>> underCovers;
   std::vector<std::pair<int, std::u16string>> typing;
+  // Its drop-down lists open: the entry an open list shows is no setting
+  // until Enter takes it (Escape gives back the one held).
+  std::vector<int> dropped;
   size_t depth = 0;
 };
 
@@ -1289,6 +1292,10 @@ Snapped Walker::Snap(HWND top, const std::string& name) {
   TreesByTheirRows(top, &shot.look);
   for (const Typed& t : typed_)
     if (GetFocus() == t.edit && t.window == top) shot.typing.push_back({t.id, t.typed});
+  std::vector<HWND> controls;
+  Controls(top, &controls);
+  for (HWND h : controls)
+    if (ClassOf(h) == u"COMBOBOX" && SendMessageW(h, CB_GETDROPPEDSTATE, 0, 0)) shot.dropped.push_back(GetDlgCtrlID(h));
   return shot;
 }
 
@@ -1359,12 +1366,13 @@ void Walker::CompareSnaps(HWND top, const Snapped& stepped, const Snapped& fresh
   }
   ++figures_->sameState;
   // A custom size the printer takes for its form; a value typed and not yet
-  // left, which the field shows as its value once left.
+  // left, which the field shows as its value once left; the entry of an open
+  // list.
   auto relaxed = [&](std::vector<ControlLook> look, const std::vector<ControlLook>& other) {
     for (ControlLook& c : look)
       for (const ControlLook& f : other) {
         if (f.id != c.id || f.cls != c.cls) continue;
-        bool typed = false;
+        bool typed = std::find(stepped.dropped.begin(), stepped.dropped.end(), c.id) != stepped.dropped.end();
         for (const auto& [id, text] : stepped.typing) typed = typed || (id == c.id && Keeps(text, Wide(f.text), 0));
         if (typed || TakenForItsForm(c, f, session_->Devmode())) c.text = f.text, c.drawing = f.drawing;
       }
