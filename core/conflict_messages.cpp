@@ -131,10 +131,20 @@ bool RangeText(HMODULE resources, ConstraintContext* context, uint16_t kind, uin
   DddPoint minimum = {}, maximum = {};
   int applies = 0;
   if (!cst_GetRangeExtents(context, kind, key, &minimum, &maximum, &applies)) return false;
-  // A range of one size (a tray that takes one paper) is named by that size:
-  // "210.0-210.0" read as a misprint.
-  if (minimum.x == maximum.x && minimum.y == maximum.y)
-    return SizeText(resources, minimum.x, minimum.y, unitFlags, out);
+  // A range of one size (a tray that takes one paper) is named by that
+  // paper ("Film Tray A4"), or where the model has none of its size by that
+  // size: "210.0-210.0" read as a misprint, and a custom paper of those
+  // lengths refused beside "210.0 x 297.0 mm" read as a contradiction, where
+  // the tray takes the paper of its name.
+  if (minimum.x == maximum.x && minimum.y == maximum.y) {
+    const OptionMatch size{0, minimum.x, minimum.y, nullptr};
+    OptionMatch paper{};
+    int code = 0;
+    const bool named = ddm_FindOption(context->model, 8, OPTION_MATCH_SIZE, &size, &paper, &code) && paper.name;
+    if (named) *out = paper.name;
+    ddm_FreeOptionMatch(&paper);
+    return named || SizeText(resources, minimum.x, minimum.y, unitFlags, out);
+  }
   const int values[4] = {minimum.x, maximum.x, minimum.y, maximum.y};
   // The unit the lengths are in follows them (a range of bare numbers named none).
   // A resource file without the unit's name leaves the lengths bare.

@@ -366,7 +366,9 @@ TEST_F(SampleRules, ExtentClassOfTheMediaTray) {
 // order: the tray chosen with a paper it cannot take, and the paper taken
 // (or its size confirmed) with the tray chosen, are refused with a warning
 // (2), or, for the film tray, whose choice asks its questions (8), asked to
-// print on the paper's own size. The paper compared is the one printed: a
+// print on the paper's own size (the film tray takes the paper named A4, so
+// any custom paper: a custom output paper picked with it in use asks to
+// leave it, as a paper size does). The paper compared is the one printed: a
 // custom output paper, or with the output paper the paper's own size, the
 // custom paper size. Tray 1 and Tray 2 bound no custom paper.
 TEST_F(SampleRules, ACustomPaperAndItsTrayAnswerAlikeInEitherOrder) {
@@ -461,7 +463,10 @@ TEST_F(SampleRules, ACustomPaperAndItsTrayAnswerAlikeInEitherOrder) {
        {262, DDMTYPE_WORD, 256},
        2,
        6},
-      {"the film tray with a custom output paper of its A4, on A4 from the automatic source",
+      // The film tray takes the paper named A4: a custom paper of its
+      // lengths is another paper to it, as a custom paper size is (102,
+      // 164). The output paper took it without a word.
+      {"the film tray with a custom output paper of A4's lengths, on A4 from the automatic source",
        {{262, DDMTYPE_WORD, 256},
         {389, DDMTYPE_WORD, 0},
         {1863, DDMTYPE_SHORT, 2100},
@@ -470,8 +475,13 @@ TEST_F(SampleRules, ACustomPaperAndItsTrayAnswerAlikeInEitherOrder) {
         {13, DDMTYPE_SHORT, 7},
         {265, DDMTYPE_WORD, 258}},
        {389, DDMTYPE_WORD, 102},
-       0,
-       0},
+       8,
+       182},
+      {"a custom output paper of A4's lengths with the film tray in use",
+       {{262, DDMTYPE_WORD, 267}, {389, DDMTYPE_WORD, 102}},
+       {262, DDMTYPE_WORD, 256},
+       3,
+       184},
       {"the thick paper tray with a custom paper size it cannot take, printed on its own size",
        {{262, DDMTYPE_WORD, 267}, {8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 2000}, {389, DDMTYPE_WORD, 0}},
        {389, DDMTYPE_WORD, 101},

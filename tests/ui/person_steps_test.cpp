@@ -1190,7 +1190,7 @@ TEST_F(PersonSteps, TheFilmTraySaysWhatItChanges) {
             IDOK);
   EXPECT_EQ(chosen, (std::vector<std::u16string>{u"Film Tray", u"Film Tray"}));
   EXPECT_EQ(Told(), std::vector<std::u16string>{
-                        u"Media Tray cannot be set to Film Tray 210.0 x 297.0 mm with the following "
+                        u"Media Tray cannot be set to Film Tray A4 with the following "
                         u"settings:\r\n\r\nPaper Size: "
                         u"Letter\r\n\r\nThe following settings will be changed:\r\n\r\nPaper Size: A4\r\n"
                         u"\r\nDo you want to continue?"});
@@ -1210,7 +1210,7 @@ TEST_F(PersonSteps, TheFilmTrayTakesAChosenTrayToTheAutomaticOne) {
                 &out),
             IDOK);
   EXPECT_EQ(Told(), std::vector<std::u16string>{
-                        u"Media Tray cannot be set to Film Tray 210.0 x 297.0 mm with the following "
+                        u"Media Tray cannot be set to Film Tray A4 with the following "
                         u"settings:\r\n\r\nPaper Size: Letter\r\nPaper Tray: Tray 1 148.0-297.0 x 210.0-420.0 mm\r\n"
                         u"\r\nThe following settings will be changed:\r\n\r\nPaper Size: A4\r\nPaper Tray: Auto Tray\r\n"
                         u"\r\nDo you want to continue?"});

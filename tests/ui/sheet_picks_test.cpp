@@ -194,6 +194,53 @@ TEST_F(SheetPicks, TheMediaTrayNamesItsRangeForACustomPaperItCannotTake) {
   }
 }
 
+// The film tray takes the paper named A4: a custom paper of A4's lengths is
+// another paper to it, in the paper size as in the output paper, and the
+// tray is named by its paper. The paper size asked to leave the tray while
+// naming it "Film Tray 210.0 x 297.0 mm", a contradiction to a person; the
+// output paper took the same custom size without a word. A No keeps Custom
+// Size open, whose Cancel leaves the papers as they were.
+TEST_F(SheetPicks, TheFilmTrayAsksAlikeForACustomPaperOfItsLengthsInEitherList) {
+  const std::vector<UiStep> filmTray{ui::Click(3855), ui::Click(1001), ui::Click(1211),
+                                     ui::Select(1210, u"Film Tray"), ui::Click(1092)};
+  const std::u16string asks =
+      u" cannot be set to Custom 210.0 x 297.0 mm with the following settings:\r\n\r\n";
+  const std::u16string leave =
+      u"\r\nThe following settings will be changed:\r\n\r\nMedia Tray: Off\r\n\r\nDo you want to continue?";
+  const struct {
+    const char* name;
+    std::vector<UiStep> toList;
+    int list, custom;
+    std::vector<UiStep> close;
+    std::u16string told;
+  } cases[] = {
+      {"paper size", {}, 1006, 8, {ui::Click(1092)}, u"Paper Size" + asks + u"Media Tray: Film Tray A4\r\n" + leave},
+      {"output paper", {ui::Click(1092), ToTab(1)}, 1008, 2, {},
+       u"Output Paper" + asks + u"Separator Sheets: On\r\nMedia Tray: Film Tray A4\r\n" + leave},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    winsys::sim::ScriptMessageBoxes({IDYES, IDNO});  // the film tray's A4, then No to leaving it
+    std::u16string shown;
+    bool open = false;
+    std::vector<UiStep> steps = filmTray;
+    steps.push_back(ui::Check([&](HWND) { boxesBefore = winsys::sim::MessageBoxLog().size(); }));
+    steps.insert(steps.end(), c.toList.begin(), c.toList.end());
+    steps.insert(steps.end(), {ui::Select(c.list, c.custom), ui::Click(1092),
+                               ui::Check([&](HWND dialog) { open = GetDlgItem(dialog, 3792) != nullptr; }),
+                               ui::Cancel(),
+                               ui::Check([&](HWND top) { shown = ComboText(Window(top, c.list), c.list); })});
+    steps.insert(steps.end(), c.close.begin(), c.close.end());
+    steps.push_back(ui::Ok());
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDOK);
+    EXPECT_EQ(Told(), std::vector<std::u16string>{c.told});
+    EXPECT_TRUE(open) << "Custom Size stays open after the No";
+    EXPECT_EQ(shown, c.list == 1006 ? u"A4" : u"Same as Paper Size");
+    ExpectCore(out, {{1313, DDMTYPE_BOOL, 1}, {389, DDMTYPE_WORD, 102}, {8, DDMTYPE_SHORT, 9}});
+  }
+}
+
 // Custom picked in any paper list opens Custom Size, whose size is the one
 // taken: the paper dialog's, the bypass tray's, Tray Selection's (whose pick
 // set 210 x 297 and opened nothing), the Binding dialog's and the output
@@ -384,7 +431,7 @@ TEST_F(SheetPicks, TheBypassButtonAsksToLeaveTheFilmTray) {
   const std::u16string setBypass = u"The paper source \"Paper Tray\" will be set to \"Bypass\". Do you want to continue?";
   const std::u16string leaveFilm =
       u"Paper Tray cannot be set to Bypass 90.0-297.0 x 148.0-432.0 mm with the following settings:\r\n\r\n"
-      u"Media Tray: Film Tray 210.0 x 297.0 mm\r\n\r\nThe following settings will be changed:\r\n\r\n"
+      u"Media Tray: Film Tray A4\r\n\r\nThe following settings will be changed:\r\n\r\n"
       u"Media Tray: Off\r\n\r\nDo you want to continue?";
   const std::vector<Change> film{{389, DDMTYPE_WORD, 102}, {8, DDMTYPE_SHORT, 9}};
   const struct {
