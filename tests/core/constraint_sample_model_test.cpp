@@ -458,11 +458,12 @@ TEST_F(SampleRules, ACustomPaperAndItsTrayAnswerAlikeInEitherOrder) {
        {1313, DDMTYPE_BOOL, 1},
        8,
        183},
+      // Asked to leave the tray before its range refuses the paper.
       {"a custom output paper the film tray cannot take",
        {{262, DDMTYPE_WORD, 267}, {1313, DDMTYPE_BOOL, 1}},
        {262, DDMTYPE_WORD, 256},
-       2,
-       6},
+       8,
+       184},
       // The film tray takes the paper named A4: a custom paper of its
       // lengths is another paper to it, as a custom paper size is (102,
       // 164). The output paper took it without a word.
@@ -480,7 +481,7 @@ TEST_F(SampleRules, ACustomPaperAndItsTrayAnswerAlikeInEitherOrder) {
       {"a custom output paper of A4's lengths with the film tray in use",
        {{262, DDMTYPE_WORD, 267}, {389, DDMTYPE_WORD, 102}},
        {262, DDMTYPE_WORD, 256},
-       3,
+       8,
        184},
       {"the thick paper tray with a custom paper size it cannot take, printed on its own size",
        {{262, DDMTYPE_WORD, 267}, {8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 2000}, {389, DDMTYPE_WORD, 0}},

@@ -194,29 +194,35 @@ TEST_F(SheetPicks, TheMediaTrayNamesItsRangeForACustomPaperItCannotTake) {
   }
 }
 
-// The film tray takes the paper named A4: a custom paper of A4's lengths is
+// The film tray takes the paper named A4: a custom paper of any lengths is
 // another paper to it, in the paper size as in the output paper, and the
 // tray is named by its paper. The paper size asked to leave the tray while
 // naming it "Film Tray 210.0 x 297.0 mm", a contradiction to a person; the
-// output paper took the same custom size without a word. A No keeps Custom
-// Size open, whose Cancel leaves the papers as they were.
-TEST_F(SheetPicks, TheFilmTrayAsksAlikeForACustomPaperOfItsLengthsInEitherList) {
+// output paper took a custom size of A4's lengths without a word and
+// refused one of other lengths with no offer to leave the tray. A No keeps
+// Custom Size open, whose Cancel leaves the papers as they were.
+TEST_F(SheetPicks, TheFilmTrayAsksAlikeForACustomPaperInEitherList) {
   const std::vector<UiStep> filmTray{ui::Click(3855), ui::Click(1001), ui::Click(1211),
                                      ui::Select(1210, u"Film Tray"), ui::Click(1092)};
-  const std::u16string asks =
-      u" cannot be set to Custom 210.0 x 297.0 mm with the following settings:\r\n\r\n";
+  const std::u16string settings = u" mm with the following settings:\r\n\r\n";
   const std::u16string leave =
-      u"\r\nThe following settings will be changed:\r\n\r\nMedia Tray: Off\r\n\r\nDo you want to continue?";
+      u"Media Tray: Film Tray A4\r\n\r\nThe following settings will be changed:\r\n\r\nMedia Tray: Off\r\n\r\n"
+      u"Do you want to continue?";
+  const std::vector<UiStep> toLayout{ui::Click(1092), ToTab(1)};
+  const std::vector<UiStep> otherLengths{ui::Type(3791, u"200"), ui::Type(3792, u"250"), ui::Tab()};
   const struct {
     const char* name;
     std::vector<UiStep> toList;
     int list, custom;
-    std::vector<UiStep> close;
+    std::vector<UiStep> size, close;
     std::u16string told;
   } cases[] = {
-      {"paper size", {}, 1006, 8, {ui::Click(1092)}, u"Paper Size" + asks + u"Media Tray: Film Tray A4\r\n" + leave},
-      {"output paper", {ui::Click(1092), ToTab(1)}, 1008, 2, {},
-       u"Output Paper" + asks + u"Separator Sheets: On\r\nMedia Tray: Film Tray A4\r\n" + leave},
+      {"paper size", {}, 1006, 8, {}, {ui::Click(1092)},
+       u"Paper Size cannot be set to Custom 210.0 x 297.0" + settings + leave},
+      {"output paper", toLayout, 1008, 2, {}, {},
+       u"Output Paper cannot be set to Custom 210.0 x 297.0" + settings + u"Separator Sheets: On\r\n" + leave},
+      {"output paper of other lengths", toLayout, 1008, 2, otherLengths, {},
+       u"Output Paper cannot be set to Custom 200.0 x 250.0" + settings + u"Separator Sheets: On\r\n" + leave},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,7 +232,9 @@ TEST_F(SheetPicks, TheFilmTrayAsksAlikeForACustomPaperOfItsLengthsInEitherList) 
     std::vector<UiStep> steps = filmTray;
     steps.push_back(ui::Check([&](HWND) { boxesBefore = winsys::sim::MessageBoxLog().size(); }));
     steps.insert(steps.end(), c.toList.begin(), c.toList.end());
-    steps.insert(steps.end(), {ui::Select(c.list, c.custom), ui::Click(1092),
+    steps.push_back(ui::Select(c.list, c.custom));
+    steps.insert(steps.end(), c.size.begin(), c.size.end());
+    steps.insert(steps.end(), {ui::Click(1092),
                                ui::Check([&](HWND dialog) { open = GetDlgItem(dialog, 3792) != nullptr; }),
                                ui::Cancel(),
                                ui::Check([&](HWND top) { shown = ComboText(Window(top, c.list), c.list); })});
@@ -238,6 +246,43 @@ TEST_F(SheetPicks, TheFilmTrayAsksAlikeForACustomPaperOfItsLengthsInEitherList) 
     EXPECT_TRUE(open) << "Custom Size stays open after the No";
     EXPECT_EQ(shown, c.list == 1006 ? u"A4" : u"Same as Paper Size");
     ExpectCore(out, {{1313, DDMTYPE_BOOL, 1}, {389, DDMTYPE_WORD, 102}, {8, DDMTYPE_SHORT, 9}});
+  }
+}
+
+// The thick paper tray's refusal names, in every order, what makes the
+// custom paper size the one printed: the media switch, the tray and the
+// output paper printed on the paper's own size (chosen last, the tray and
+// the switch named the paper size alone, where the paper size's own
+// refusal named the output paper too).
+TEST_F(SheetPicks, TheThickTraysRefusalNamesWhatPrintsTheCustomSizeInEveryOrder) {
+  const std::u16string custom = u"Paper Size: Custom 210.0 x 297.0 mm\r\n";
+  const std::u16string same = u"Output Paper: Same as Paper Size\r\n";
+  const std::u16string thick = u"Thick Paper Tray 100.0-300.0 x 100.0-250.0 mm";
+  const struct {
+    const char* name;
+    std::vector<UiStep> steps;
+    std::u16string told;
+  } cases[] = {
+      {"the tray last",
+       {ui::Click(3855), ui::Click(1001), ui::Click(1211), ui::Click(1092), ui::Select(1006, 8), ui::Click(1092),
+        ui::Click(1001), ui::Select(1210, u"Thick Paper Tray"), ui::Click(1092), ui::Click(1092)},
+       u"Media Tray cannot be set to " + thick + u" with the following settings:\r\n\r\nSeparator Sheets: On\r\n" +
+           same + custom},
+      {"the switch last",
+       {ui::Click(3855), ui::Click(1001), ui::Select(1210, u"Thick Paper Tray"), ui::Click(1092),
+        ui::Select(1006, 8), ui::Click(1092), ui::Click(1001), ui::Click(1211), ui::Click(1092), ui::Click(1092)},
+       u"Separator Sheets cannot be set to On with the following settings:\r\n\r\nMedia Tray: " + thick +
+           u"\r\n" + same + custom},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+    winsys::sim::ScriptMessageBoxes({IDOK});
+    std::vector<UiStep> steps = c.steps;
+    steps.push_back(ui::Ok());
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDOK);
+    EXPECT_EQ(Told(), std::vector<std::u16string>{c.told});
   }
 }
 
