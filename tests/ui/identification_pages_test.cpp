@@ -664,6 +664,30 @@ TEST_F(IdentificationTest, ATextLongerThanItsFieldIsRefusedByItsLengthNotCut) {
   }
 }
 
+// Enter refused for no user name ("Other Name" chosen, none typed) leaves
+// the focus in User Name, the field the message asks for, whichever field
+// was being typed in (it stayed there, and a person had to find the field
+// the lower-case words named). Nothing is stored.
+TEST_F(IdentificationTest, AnOkRefusedForNoUserNameLeavesTheFocusInUserName) {
+  for (const int typed : {kCodeField, 3523}) {
+    SCOPED_TRACE(typed);
+    Store({{5203, DDMTYPE_BOOL, 1, nullptr}});
+    const auto before = Stored();
+    int focused = 0;
+    winsys::sim::ScriptMessageBoxes({IDOK});
+    const size_t boxes = winsys::sim::MessageBoxLog().size();
+    ScriptUi({ui::Click(kDetails), ui::Select(kSelector, u"Other Name"), ui::Type(typed, u"12"), ui::Key(VK_RETURN),
+              ui::Check([&](HWND) { focused = GetDlgCtrlID(GetFocus()); }), ui::Cancel(), ui::Ok()});
+    ASSERT_TRUE(Properties());
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    const auto log = winsys::sim::MessageBoxLog();
+    ASSERT_EQ(log.size(), boxes + 1);
+    EXPECT_EQ(log[boxes].text, u"Enter a user name.");
+    EXPECT_EQ(focused, kNameField);
+    ExpectSameDevice(*Stored(), *before);
+  }
+}
+
 // ---- the fax page ----
 
 // The sample driver as the fax product (kind 4), as the product-kind byte of

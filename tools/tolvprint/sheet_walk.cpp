@@ -2186,13 +2186,27 @@ void Walker::CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outc
       std::vector<HWND> fields;
       Controls(before_.window, &fields);
       HWND named = nullptr;
-      size_t longest = 0;
+      size_t longest = 0, names = 0;
       for (HWND h : fields) {
         const std::u16string cls = ClassOf(h), name = FieldName(LabelOf(h));
-        if ((cls != u"EDIT" && cls != u"COMBOBOX") || name.size() <= longest) continue;
-        if (Lower(box.text).find(Lower(name)) != std::u16string::npos) named = h, longest = name.size();
+        if ((cls != u"EDIT" && cls != u"COMBOBOX") || name.empty() ||
+            Lower(box.text).find(Lower(name)) == std::u16string::npos)
+          continue;
+        ++names;
+        if (name.size() > longest) named = h, longest = name.size();
       }
       if (!named) continue;
+      // An OK refused for one field of its window leaves the person in that
+      // field, to mend it there, as the dialog manager's own checks do.
+      const bool ok = step.kind == SheetStep::Kind::kOk || (before_.pressed && before_.pressedText == u"OK") ||
+                      (step.kind == SheetStep::Kind::kKey && step.index == 0 && step.id == VK_RETURN &&
+                       (!before_.enterButton || before_.enterText == u"OK"));
+      if (ok && names == 1 && outcome.boxes.size() == 1 && top == before_.window && !outcome.closed &&
+          IsWindowVisible(named) && IsWindowEnabled(named) && GetFocus() != named && GetParent(GetFocus()) != named)
+        Find("the message " + Quoted(box.text) + " after \"" + step.source + "\" refuses the OK of " +
+             Title(before_.window) + " for " + std::to_string(GetDlgCtrlID(named)) + " (" + Utf8(LabelOf(named)) +
+             "), but leaves the focus in " + std::to_string(GetDlgCtrlID(GetFocus())) + " (" +
+             Utf8(LabelOf(GetFocus())) + ")");
       HWND edit = ClassOf(named) == u"COMBOBOX" ? GetWindow(named, GW_CHILD) : named;
       const size_t limit = edit ? static_cast<size_t>(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0)) : 0;
       if (const std::string fault = walk_check::MessageFault(u"", box.text, u"", u"", LabelOf(named), limit);

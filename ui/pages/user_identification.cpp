@@ -26,6 +26,7 @@
 #include "ui/sheet/item_change.h"
 #include "ui/sheet/resource_messages.h"
 #include "ui/sheet/sheet_context.h"
+#include "ui/sheet/window_services.h"
 
 namespace {
 
@@ -452,6 +453,9 @@ int32_t NameFieldHandler(MessageContext* context, UINT message, WPARAM wParam, L
       GetWindowTextW(field, text, kNameReadChars + 1);
       if (!text[0]) {
         uiu_ShowSheetMessage(context->window, MB_ICONWARNING, IDS_EMPTY_NAME, nullptr);
+        // The refused OK leaves the person in the field it asks for, not in
+        // the one they were typing in.
+        uiu_FocusControl(field);
         return 1;
       }
     }
