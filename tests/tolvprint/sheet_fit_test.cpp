@@ -1435,6 +1435,11 @@ TEST(SheetWalk, StatesReachedByStepsAreAsOpenedFresh) {
       {"dropped", "click 3855\nfocus 1006\nkey 115\nkey 67\nsnap dropped\nkey 27\n"},
   };
   for (const auto& r : replays) ReplayFindsNothing(folder, "preferences", r.name, r.steps, 1);
+  // Its picture shows the list open under its field, the entry reached
+  // marked (a closed field alone read that entry as the setting).
+  const std::string dropped = ReadAll(fs::path(folder.root) / "dropped" / "dropped.svg");
+  EXPECT_NE(std::string::npos, dropped.find("<g class=\"dropped-list\" data-id=\"1006\">")) << dropped;
+  EXPECT_NE(std::string::npos, dropped.find("fill=\"#ffffff\" text-anchor=\"start\">Custom 210 x 297 mm<")) << dropped;
 }
 
 // Custom Size opened by its entry of the paper list undoes that pick when
@@ -1815,7 +1820,7 @@ TEST(SheetWalk, AFaultsStepsAreToldEscapedAndKeptAsTyped) {
 // checks on as without them, and is no fault of the sheet: it was filed as a
 // same-state fault with exit code 1, and a run with the walk's checks alone
 // claimed states compared with a fresh sheet and wrote its faults under the
-// same-state name.
+// same-state name. A state the comparison cannot reach is told too.
 TEST(SheetWalk, AFilesStepThatCannotBeDoneIsANoteWithTheChecksOn) {
   const RunFolder folder;
   const struct {
@@ -1835,6 +1840,18 @@ TEST(SheetWalk, AFilesStepThatCannotBeDoneIsANoteWithTheChecksOn) {
     EXPECT_NE(std::string::npos, run.log.find("(type 3791 200): could not be done: no control 3791")) << run.log;
     EXPECT_NE(std::string::npos, run.log.find(c.closing)) << run.log;
     EXPECT_EQ(std::string::npos, run.log.find("fault 1")) << run.log;
+  }
+  // A state whose OK is refused (Details with no user name for "Other
+  // Name") cannot be handed back, so it is not compared: its snap's line
+  // says so, in the run itself and in a copy of it (it went unsaid).
+  for (const char* after : {"", "cancel\n"}) {
+    const SheetRun run = RunSheet(folder.root, "device", fs::path(folder.root) / (*after ? "refused-cancel" : "refused"),
+                                  std::string("click 3484\nclick 3581\nselect 1061 3\nsnap details\n") + after,
+                                  " --same-state");
+    EXPECT_EQ(0, run.code) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("(snap details): not compared with the sheet opened fresh: the OK that "
+                                              "hands its settings back was refused or declined"))
+        << run.log;
   }
 }
 

@@ -669,6 +669,45 @@ void DrawChildren(Canvas& c, HWND parent, HWND skipTab, std::vector<ControlLook>
   }
 }
 
+// A drop-down list open (F4, Alt+Down) over the window: its entries under
+// its field, the one its keys reached marked, as the screen shows it; the
+// field alone would read that entry as the setting.
+void DrawDroppedLists(Canvas& c, HWND parent, LONG bottom) {
+  for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (!Shown(h)) continue;
+    if (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
+      DrawDroppedLists(c, h, bottom);
+      continue;
+    }
+    if (ClassOf(h) != u"COMBOBOX" || !SendMessageW(h, CB_GETDROPPEDSTATE, 0, 0)) continue;
+    const RECT r = c.Place(h);
+    const int count = static_cast<int>(SendMessageW(h, CB_GETCOUNT, 0, 0));
+    const int current = static_cast<int>(SendMessageW(h, CB_GETCURSEL, 0, 0));
+    constexpr int kRow = 16, kShown = 8;
+    // The rows shown: from the first, or so that the entry reached is in view.
+    const int first = std::max(0, std::min(current - kShown + 1, count - kShown));
+    const int rows = std::min(kShown, count - first);
+    const LONG top = std::min(r.bottom, r.top + 21);
+    const RECT box{r.left, top, r.right, std::min<LONG>(bottom, top + rows * kRow + 2)};
+    c.svg << "<g class=\"dropped-list\" data-id=\"" << GetDlgCtrlID(h) << "\">\n";
+    c.Rect(box, "#ffffff", "#000000");
+    for (int i = 0; i < rows; ++i) {
+      const int entry = first + i;
+      const LRESULT length = SendMessageW(h, CB_GETLBTEXTLEN, static_cast<WPARAM>(entry), 0);
+      std::u16string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, u'\0');
+      if (length > 0)
+        SendMessageW(h, CB_GETLBTEXT, static_cast<WPARAM>(entry), reinterpret_cast<LPARAM>(&text[0]));
+      text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+      const LONG y = box.top + 1 + i * kRow;
+      if (y + kRow > box.bottom) break;
+      if (entry == current) c.Rect({box.left + 1, y, box.right - 1, y + kRow}, "#0078d7", "none");
+      ClippedText(c, box.left + 2, box.right - 2, box.left + 3, y + 12, text,
+                  entry == current ? "#ffffff" : "#000000");
+    }
+    c.svg << "</g>\n";
+  }
+}
+
 }  // namespace
 
 // The sheet as it stands: frame, caption (the window's, or `title`), tabs,
@@ -689,6 +728,7 @@ std::string DrawSheet(HWND sheet, const std::u16string& title, std::vector<Contr
   HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
   if (tab && Shown(tab)) DrawTabs(c, tab);
   DrawChildren(c, sheet, tab, looks);
+  DrawDroppedLists(c, sheet, client.bottom);
   out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << client.right << "\" height=\""
       << client.bottom + captionHeight << "\" font-family=\"" << picture_font::kFamily << "\" font-size=\"" << picture_font::kPixelSize << "\">\n"
       << "<rect x=\"0\" y=\"0\" width=\"" << client.right << "\" height=\"" << captionHeight

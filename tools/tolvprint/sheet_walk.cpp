@@ -2550,8 +2550,9 @@ bool Walker::Choose(HWND top, SheetStep* step) {
   }
   if (!chosen && phase_ == Phase::kOkAll && okFailed_ && file_) {
     // A state whose sheet refuses OK (a field it wants filled) is not
-    // compared. No step of the file follows it here: a state the steps go
-    // on from is compared in a copy, which ends.
+    // compared, and its snap's line says so. No step of the file follows it
+    // here: a state the steps go on from is compared in a copy, which ends.
+    NotCompared("the OK that hands its settings back was refused or declined");
     if (copy_) TellAndEnd();
     target_.valid = target_.reachable = false;
     return false;
