@@ -142,6 +142,23 @@ TEST_F(SheetPicks, TheBypassTakesACustomSizeItFitsAndNamesOneItCannot) {
   }
 }
 
+// A media tray chosen with Separator Sheets on, then Custom picked in paper
+// list `list` (its entry `custom`) after `toList`, `inCustomSize` done in the
+// dialog it opens, the list's text read into *shown, `close`, and OK.
+std::vector<UiStep> MediaTrayThenCustom(const char16_t* tray, const std::vector<UiStep>& toList, int list, int custom,
+                                        const std::vector<UiStep>& inCustomSize, const std::vector<UiStep>& close,
+                                        std::u16string* shown) {
+  std::vector<UiStep> steps{ui::Click(3855), ui::Click(1001), ui::Click(1211), ui::Select(1210, tray),
+                            ui::Click(1092)};
+  steps.insert(steps.end(), toList.begin(), toList.end());
+  steps.push_back(ui::Select(list, custom));
+  steps.insert(steps.end(), inCustomSize.begin(), inCustomSize.end());
+  steps.push_back(ui::Check([shown, list](HWND top) { *shown = ComboText(Window(top, list), list); }));
+  steps.insert(steps.end(), close.begin(), close.end());
+  steps.push_back(ui::Ok());
+  return steps;
+}
+
 // Custom picked in a paper list beside a tray that takes only some sizes
 // opens Custom Size as it does elsewhere: its OK refuses a size the tray
 // cannot take with a box that names the size, the tray and its range, and
@@ -151,8 +168,6 @@ TEST_F(SheetPicks, TheBypassTakesACustomSizeItFitsAndNamesOneItCannot) {
 // 200 x 200 mm. Both boxes name the media switch the tray is used by (the
 // output paper's named the tray alone).
 TEST_F(SheetPicks, TheMediaTrayNamesItsRangeForACustomPaperItCannotTake) {
-  const std::vector<UiStep> thickTray{ui::Click(3855), ui::Click(1001), ui::Click(1211),
-                                      ui::Select(1210, u"Thick Paper Tray"), ui::Click(1092)};
   const std::u16string tray = u"Media Tray: Thick Paper Tray 100.0-300.0 x 100.0-250.0 mm\r\n";
   const struct {
     const char* name;
@@ -176,15 +191,13 @@ TEST_F(SheetPicks, TheMediaTrayNamesItsRangeForACustomPaperItCannotTake) {
     boxesBefore = winsys::sim::MessageBoxLog().size();
     winsys::sim::ScriptMessageBoxes({IDOK});
     std::u16string shown;
-    std::vector<UiStep> steps = thickTray;
-    steps.insert(steps.end(), c.toList.begin(), c.toList.end());
-    steps.insert(steps.end(), {ui::Select(c.list, c.custom), ui::Click(1092), ui::Type(3791, u"200"),
-                               ui::Type(3792, u"200"), ui::Tab(), ui::Click(1092),
-                               ui::Check([&](HWND top) { shown = ComboText(Window(top, c.list), c.list); })});
-    steps.insert(steps.end(), c.close.begin(), c.close.end());
-    steps.push_back(ui::Ok());
     std::vector<BYTE> out;
-    ASSERT_EQ(Run(steps, &out), IDOK);
+    ASSERT_EQ(Run(MediaTrayThenCustom(u"Thick Paper Tray", c.toList, c.list, c.custom,
+                                      {ui::Click(1092), ui::Type(3791, u"200"), ui::Type(3792, u"200"), ui::Tab(),
+                                       ui::Click(1092)},
+                                      c.close, &shown),
+                  &out),
+              IDOK);
     EXPECT_EQ(Told(), std::vector<std::u16string>{c.told});
     EXPECT_EQ(shown, u"Custom 200 x 200 mm");
     std::vector<Change> changes{{1313, DDMTYPE_BOOL, 1}, {389, DDMTYPE_WORD, 101}};
@@ -202,8 +215,6 @@ TEST_F(SheetPicks, TheMediaTrayNamesItsRangeForACustomPaperItCannotTake) {
 // refused one of other lengths with no offer to leave the tray. A No keeps
 // Custom Size open, whose Cancel leaves the papers as they were.
 TEST_F(SheetPicks, TheFilmTrayAsksAlikeForACustomPaperInEitherList) {
-  const std::vector<UiStep> filmTray{ui::Click(3855), ui::Click(1001), ui::Click(1211),
-                                     ui::Select(1210, u"Film Tray"), ui::Click(1092)};
   const std::u16string settings = u" mm with the following settings:\r\n\r\n";
   const std::u16string leave =
       u"Media Tray: Film Tray A4\r\n\r\nThe following settings will be changed:\r\n\r\nMedia Tray: Off\r\n\r\n"
@@ -229,17 +240,14 @@ TEST_F(SheetPicks, TheFilmTrayAsksAlikeForACustomPaperInEitherList) {
     winsys::sim::ScriptMessageBoxes({IDYES, IDNO});  // the film tray's A4, then No to leaving it
     std::u16string shown;
     bool open = false;
-    std::vector<UiStep> steps = filmTray;
-    steps.push_back(ui::Check([&](HWND) { boxesBefore = winsys::sim::MessageBoxLog().size(); }));
-    steps.insert(steps.end(), c.toList.begin(), c.toList.end());
-    steps.push_back(ui::Select(c.list, c.custom));
-    steps.insert(steps.end(), c.size.begin(), c.size.end());
-    steps.insert(steps.end(), {ui::Click(1092),
-                               ui::Check([&](HWND dialog) { open = GetDlgItem(dialog, 3792) != nullptr; }),
-                               ui::Cancel(),
-                               ui::Check([&](HWND top) { shown = ComboText(Window(top, c.list), c.list); })});
-    steps.insert(steps.end(), c.close.begin(), c.close.end());
-    steps.push_back(ui::Ok());
+    std::vector<UiStep> inCustomSize = c.size;
+    inCustomSize.insert(inCustomSize.end(),
+                        {ui::Click(1092), ui::Check([&](HWND dialog) { open = GetDlgItem(dialog, 3792) != nullptr; }),
+                         ui::Cancel()});
+    std::vector<UiStep> steps = MediaTrayThenCustom(u"Film Tray", c.toList, c.list, c.custom, inCustomSize, c.close,
+                                                    &shown);
+    // What is told after the film tray's own question.
+    steps.insert(steps.begin() + 5, ui::Check([&](HWND) { boxesBefore = winsys::sim::MessageBoxLog().size(); }));
     std::vector<BYTE> out;
     ASSERT_EQ(Run(steps, &out), IDOK);
     EXPECT_EQ(Told(), std::vector<std::u16string>{c.told});
