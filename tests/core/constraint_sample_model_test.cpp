@@ -503,6 +503,12 @@ TEST_F(SampleRules, ACustomPaperAndItsTrayAnswerAlikeInEitherOrder) {
        {1313, DDMTYPE_BOOL, 1},
        2,
        181},
+      // The switch off: the film tray held asks as it does of a paper size.
+      {"a custom output paper with the film tray held and the media switch off",
+       {{262, DDMTYPE_WORD, 267}, {389, DDMTYPE_WORD, 102}, {1313, DDMTYPE_BOOL, 0}},
+       {262, DDMTYPE_WORD, 256},
+       8,
+       184},
   };
   Set(1864, DDMTYPE_SHORT, 10000);
   for (const Case& c : cases) {
