@@ -1439,6 +1439,7 @@ TEST(SheetWalk, StatesReachedByStepsAreAsOpenedFresh) {
   // marked (a closed field alone read that entry as the setting).
   const std::string dropped = ReadAll(fs::path(folder.root) / "dropped" / "dropped.svg");
   EXPECT_NE(std::string::npos, dropped.find("<g class=\"dropped-list\" data-id=\"1006\">")) << dropped;
+  EXPECT_NE(std::string::npos, dropped.find("class=\"dropped-list-scroll\"")) << "nine entries in eight rows";
   EXPECT_NE(std::string::npos, dropped.find("fill=\"#ffffff\" text-anchor=\"start\">Custom 210 x 297 mm<")) << dropped;
 }
 
@@ -1750,6 +1751,10 @@ TEST(SheetWalk, TheStepsAfterAComparedSnapActOnWhatTheyActOnWithoutTheCheck) {
       "click 1091\nsnap c\n",
       "click 1355\ntype 1698 Alpha\nclick 1092\nclick 1355\nalt 0x28\nkey 40\nsnap a\nkey 13\nsnap b\nkey 115\n"
       "key 40\nkey 27\nsnap c\nkey 40\nsnap d\n",
+      // Escape in a list Alt and Down dropped gives back the entry held as
+      // it dropped (the check kept that entry only for F4, and called the
+      // Escape a fault).
+      "click 3855\nselect 1006 3\nsnap a\nfocus 1006\nalt 0x28\nkey 40\nkey 27\nsnap b\n",
       "click 3855\nselect 1006 3\nsnap a\nkey 40\nsnap b\nalt 0x28\nkey 13\nsnap c\n",
   };
   for (const char* steps : replays) {
@@ -1842,16 +1847,33 @@ TEST(SheetWalk, AFilesStepThatCannotBeDoneIsANoteWithTheChecksOn) {
     EXPECT_EQ(std::string::npos, run.log.find("fault 1")) << run.log;
   }
   // A state whose OK is refused (Details with no user name for "Other
-  // Name") cannot be handed back, so it is not compared: its snap's line
-  // says so, in the run itself and in a copy of it (it went unsaid).
-  for (const char* after : {"", "cancel\n"}) {
-    const SheetRun run = RunSheet(folder.root, "device", fs::path(folder.root) / (*after ? "refused-cancel" : "refused"),
-                                  std::string("click 3484\nclick 3581\nselect 1061 3\nsnap details\n") + after,
-                                  " --same-state");
+  // Name"), or asks a question the steps never saw (Custom Size opened by
+  // the output paper's pick beside the film tray), cannot be handed back as
+  // it stands, so it is not compared: its snap's line says so, in the run
+  // itself and in a copy of it (it went unsaid), and the check's own OK is
+  // told as its own.
+  const std::string refused = "click 3484\nclick 3581\nselect 1061 3\nsnap s\n";
+  const std::string asked = "click 3855\nclick 1001\nclick 1211\nselect 1210 2\nclick 1092\nclick 1092\ntab 1\n"
+                            "select 1008 2\nsnap s\n";
+  const struct {
+    const char* name;
+    const char* kind;
+    std::string steps;
+    const char* why;
+  } states[] = {
+      {"refused", "device", refused, "the OK that hands its settings back was refused or declined"},
+      {"refused-cancel", "device", refused + "cancel\n", "the OK that hands its settings back was refused or declined"},
+      {"asked", "preferences", asked, "a message came up as its OK handed its settings back"},
+      {"asked-cancel", "preferences", asked + "cancel\n", "a message came up as its OK handed its settings back"},
+  };
+  for (const auto& c : states) {
+    SCOPED_TRACE(c.name);
+    const SheetRun run = RunSheet(folder.root, c.kind, fs::path(folder.root) / c.name, c.steps, " --same-state");
     EXPECT_EQ(0, run.code) << run.log;
-    EXPECT_NE(std::string::npos, run.log.find("(snap details): not compared with the sheet opened fresh: the OK that "
-                                              "hands its settings back was refused or declined"))
+    EXPECT_NE(std::string::npos, run.log.find(std::string("(snap s): not compared with the sheet opened fresh: ") +
+                                              c.why))
         << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("(ok, the same-state check's own): a message box")) << run.log;
   }
 }
 

@@ -691,6 +691,17 @@ void DrawDroppedLists(Canvas& c, HWND parent, LONG bottom) {
     const RECT box{r.left, top, r.right, std::min<LONG>(bottom, top + rows * kRow + 2)};
     c.svg << "<g class=\"dropped-list\" data-id=\"" << GetDlgCtrlID(h) << "\">\n";
     c.Rect(box, "#ffffff", "#000000");
+    // More entries than rows: a scroll bar, its thumb where the rows shown
+    // stand among them (the picture read as the whole list).
+    const LONG barLeft = count > rows ? box.right - 15 : box.right;
+    if (count > rows && count > 0) {
+      const LONG track = box.bottom - box.top - 2;
+      c.Rect({barLeft, box.top + 1, box.right - 1, box.bottom - 1}, "#f0f0f0", "none",
+             " class=\"dropped-list-scroll\"");
+      c.Rect({barLeft + 2, box.top + 1 + track * first / count, box.right - 3,
+              box.top + 1 + track * (first + rows) / count},
+             "#c0c0c0", "none");
+    }
     for (int i = 0; i < rows; ++i) {
       const int entry = first + i;
       const LRESULT length = SendMessageW(h, CB_GETLBTEXTLEN, static_cast<WPARAM>(entry), 0);
@@ -700,8 +711,8 @@ void DrawDroppedLists(Canvas& c, HWND parent, LONG bottom) {
       text.resize(length > 0 ? static_cast<size_t>(length) : 0);
       const LONG y = box.top + 1 + i * kRow;
       if (y + kRow > box.bottom) break;
-      if (entry == current) c.Rect({box.left + 1, y, box.right - 1, y + kRow}, "#0078d7", "none");
-      ClippedText(c, box.left + 2, box.right - 2, box.left + 3, y + 12, text,
+      if (entry == current) c.Rect({box.left + 1, y, barLeft - 1, y + kRow}, "#0078d7", "none");
+      ClippedText(c, box.left + 2, barLeft - 2, box.left + 3, y + 12, text,
                   entry == current ? "#ffffff" : "#000000");
     }
     c.svg << "</g>\n";

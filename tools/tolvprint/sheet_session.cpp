@@ -157,7 +157,9 @@ std::vector<BYTE> SheetSession::StoredDeviceSettings() const {
 }
 
 void SheetSession::Note(const SheetStep& step, const std::string& what) {
-  notes_.push_back({step.line, step.source, what});
+  // A step of the same-state check's own is told as its, under the line of
+  // the file's step that asked for it (it read as a step of that line).
+  notes_.push_back({step.line, step.own ? step.source + ", the same-state check's own" : step.source, what});
 }
 
 bool SheetSession::Open(const Chooser& choose, const Watcher& watch) {

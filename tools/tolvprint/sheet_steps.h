@@ -59,6 +59,7 @@ struct SheetStep {
   int to = -1;          // where a focus step's selection ends
   std::u16string text;  // what is typed
   std::string name;     // the picture's name
+  bool own = false;     // a step the same-state check took under a file's line, not the file's own
 };
 
 // Whether a step sets up the printer or the system before the sheet opens

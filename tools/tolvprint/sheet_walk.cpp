@@ -737,6 +737,7 @@ class Walker {
     // that asked for it.
     if (!ParseStep(line, step)) return false;
     step->line = line_;
+    step->own = file_ && phase_ != Phase::kFile;
     return true;
   }
   size_t Pick(size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng_) : 0; }
@@ -2092,15 +2093,18 @@ void Walker::LookBeforeKinds(HWND top, const SheetStep& step) {
     HWND list = ClassOf(GetParent(focus)) == u"COMBOBOX" ? GetParent(focus) : focus;
     if (ClassOf(list) == u"COMBOBOX" || ClassOf(list) == u"LISTBOX") before_.pickLook = LookOf(top, false);
   }
-  if (step.kind == K::kKey && step.index != 1 && focus && IsDropDownList(focus)) {
-    const bool dropped = SendMessageW(focus, CB_GETDROPPEDSTATE, 0, 0) != 0;
-    if (!dropped && step.id == VK_F4) dropFrom_ = WindowText(focus), dropLook_ = LookOf(top, false);
-    if (dropped && (step.id == VK_RETURN || step.id == VK_ESCAPE))
+  if (step.kind == K::kKey && focus && IsDropDownList(focus)) {
+    const bool dropped = SendMessageW(focus, CB_GETDROPPEDSTATE, 0, 0) != 0, alt = step.index == 1;
+    // F4 drops it, or Alt and an arrow (the entry held was not kept for
+    // Alt+Down, so its Escape was judged against another).
+    if (!dropped && (alt ? step.id == VK_DOWN || step.id == VK_UP : step.id == VK_F4))
+      dropFrom_ = WindowText(focus), dropLook_ = LookOf(top, false);
+    if (!alt && dropped && (step.id == VK_RETURN || step.id == VK_ESCAPE))
       before_.droppedList = focus, before_.droppedEntry = step.id == VK_RETURN ? WindowText(focus) : dropFrom_,
       before_.droppedKept = step.id == VK_ESCAPE ? WindowText(focus) : std::u16string(),
       before_.droppedName = std::to_string(GetDlgCtrlID(focus)) + " (" + Utf8(LabelOf(focus)) + ")";
-    if (dropped && step.id == VK_RETURN) before_.pickLook = dropLook_;
-    if (!dropped && ((step.id >= 'A' && step.id <= 'Z') || (step.id >= '0' && step.id <= '9'))) {
+    if (!alt && dropped && step.id == VK_RETURN) before_.pickLook = dropLook_;
+    if (!alt && !dropped && ((step.id >= 'A' && step.id <= 'Z') || (step.id >= '0' && step.id <= '9'))) {
       // The next entry after the one shown that starts with the letter, round to the first.
       const LRESULT n = SendMessageW(focus, CB_GETCOUNT, 0, 0), cur = SendMessageW(focus, CB_GETCURSEL, 0, 0);
       before_.letterList = focus;
@@ -3118,7 +3122,12 @@ bool Walker::OpenOnce() {
   // window at once (a message may have changed what the sheet shows). A
   // walk then goes back only to compare; a file's states go back whatever
   // came, as their steps go on from there.
-  if (target_.valid && !(session_->LastAnswer() == IDOK && cleanOk_)) target_.valid = false;
+  if (target_.valid && !(session_->LastAnswer() == IDOK && cleanOk_)) {
+    // A file's snap says why (it went unsaid, and a question the steps never
+    // saw, answered on the way, changed what was handed back).
+    if (file_) NotCompared("a message came up as its OK handed its settings back");
+    target_.valid = false;
+  }
   if (!file_ && !target_.valid) target_.reachable = false;
   return true;
 }
