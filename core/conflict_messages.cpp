@@ -301,9 +301,11 @@ bool ConflictList(HMODULE resources, ConstraintContext* context, const ItemChang
   static const uint16_t kBitIds[12] = {8, 262, 13, 265, 389, 266, 410, 411, 407, 408, 409, 333};
   for (int b = 0; b < 12; ++b)
     if ((static_cast<uint16_t>(set->extentBits) >> b) & 1) {
-      // The media tray holds the paper only while its switch is on: the
-      // switch is named with it, as turning it off frees the paper too.
-      if (kBitIds[b] == 389 && !listId(1313)) return false;
+      // The media tray holds the paper only while its switch is on: a
+      // refusal names the switch with it, as turning it off frees the paper
+      // too. A question asked first (the film tray's to leave it) names what
+      // it asks about, the tray, as the paper size's same question does.
+      if (kBitIds[b] == 389 && set->outcome == 2 && !listId(1313)) return false;
       if (!listId(kBitIds[b])) return false;
     }
   *out = list.text;

@@ -232,10 +232,10 @@ TEST_F(SheetPicks, TheFilmTrayAsksAlikeForACustomPaperInEitherList) {
        u"Paper Size cannot be set to Custom 210.0 x 297.0" + settings + leave},
       {"output paper", toLayout, 1008, 2, {}, {}, u"Output Paper cannot be set to Custom 210.0 x 297.0" + settings + leave},
       // The tray's range, which needs the media switch, refuses these
-      // lengths too: the switch is named.
+      // lengths too, but the question comes first and names what it asks
+      // about, as the paper size's does (it named the switch too).
       {"output paper of other lengths", toLayout, 1008, 2, otherLengths, {},
-       u"Output Paper cannot be set to Custom 200.0 x 250.0" + settings + u"Media Tray: Film Tray A4\r\n"
-       u"Separator Sheets: On\r\n" + leave.substr(std::u16string(u"Media Tray: Film Tray A4\r\n").size())},
+       u"Output Paper cannot be set to Custom 200.0 x 250.0" + settings + leave},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
