@@ -1716,16 +1716,21 @@ TEST(SheetWalk, TheSameStateCheckAnswersAndSnapsAsTheStepsAlone) {
     const SheetRun alone = RunSheet(folder.root, "preferences", plain, steps);
     ASSERT_EQ(0, alone.code) << alone.log;
     const SheetRun checked = ReplayFindsNothing(folder, "preferences", "checked", steps);
-    // The notes under the steps' lines (the boxes and their answers).
+    // The notes under the steps' lines (the boxes and their answers), but
+    // the check's word that it compares no message box it is given to snap.
     const auto notes = [](const std::string& log) {
       std::string lines;
       std::istringstream in(log);
       for (std::string line; std::getline(in, line);)
-        if (line.compare(0, 16, "tolvprint: line ") == 0) lines += line + "\n";
+        if (line.compare(0, 16, "tolvprint: line ") == 0 && line.find(": not compared with") == std::string::npos)
+          lines += line + "\n";
       return lines;
     };
     EXPECT_NE(std::string::npos, notes(alone.log).find("answered Yes")) << alone.log;
     EXPECT_EQ(notes(alone.log), notes(checked.log)) << steps;
+    EXPECT_NE(std::string::npos, checked.log.find("(snap q): not compared with the sheet opened fresh: it pictures a "
+                                                  "message box"))
+        << checked.log;
     for (const char* snap : {"a.svg", "q.svg", "b.svg"})
       EXPECT_TRUE(ReadAll(plain / snap) == ReadAll(fs::path(folder.root) / "checked" / snap)) << steps << snap;
     // The fresh sheet is pictured only for a state found different.
@@ -1865,6 +1870,8 @@ TEST(SheetWalk, AFilesStepThatCannotBeDoneIsANoteWithTheChecksOn) {
       {"refused-cancel", "device", refused + "cancel\n", "the OK that hands its settings back was refused or declined"},
       {"asked", "preferences", asked, "a message came up as its OK handed its settings back"},
       {"asked-cancel", "preferences", asked + "cancel\n", "a message came up as its OK handed its settings back"},
+      {"box", "preferences", "type 1011 0\nkey 9\nsnap s\nanswer 1\nsnap t\n",
+       "it pictures a message box, not a window"},
   };
   for (const auto& c : states) {
     SCOPED_TRACE(c.name);
@@ -1873,7 +1880,9 @@ TEST(SheetWalk, AFilesStepThatCannotBeDoneIsANoteWithTheChecksOn) {
     EXPECT_NE(std::string::npos, run.log.find(std::string("(snap s): not compared with the sheet opened fresh: ") +
                                               c.why))
         << run.log;
-    EXPECT_NE(std::string::npos, run.log.find("(ok, the same-state check's own): a message box")) << run.log;
+    if (std::string(c.name) != "box") {
+      EXPECT_NE(std::string::npos, run.log.find("(ok, the same-state check's own): a message box")) << run.log;
+    }
   }
 }
 

@@ -1520,6 +1520,11 @@ bool Walker::FileStep(HWND top, SheetStep* step) {
       BeginEnding(top, true);
       return false;
     }
+    // A snap of a message box pictures no window to compare: said so, as
+    // the run otherwise counted it nowhere.
+    if (s.kind == SheetStep::Kind::kSnap && !replay_)
+      session_->Notes().push_back(
+          {s.line, s.source, "not compared with the sheet opened fresh: it pictures a message box, not a window"});
     *step = s;
     line_ = s.line;
     ++next_;
