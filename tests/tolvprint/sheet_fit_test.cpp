@@ -1526,6 +1526,10 @@ TEST(SheetWalk, TypingNotYetTakenIsNoFault) {
       // A name refused for a character goes back to the name typed before
       // it, which nothing refused, not to the one the field was left with.
       {"preferences", "check\nclick 1355\ntype 1698 12\nkey 9\ntype 1698 Zo\u00eb's file\ntype 1698 \u6f22\u5b57\nkey 9\n"},
+      // Custom Size's OK refused by the bypass's range after the field took
+      // the length: a blank typed in it then is refused, and the field shows
+      // the length it took, its last good value too.
+      {"preferences", "check\nclick 3855\nselect 1016 3\nclick 1816\ntype 3792 1199.9\nkey 13\nkey 32\nkey 9\n"},
       // A field that takes a sign (Brightness, a level of the colour
       // balance) takes "+5" as 5, though its label names no range.
       {"preferences", "check\ntab 2\nclick 1087\ntype 1094 +5\nkey 9\n"},

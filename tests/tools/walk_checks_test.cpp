@@ -99,6 +99,9 @@ TEST(WalkChecks, AValueTypedIsKeptOrRefusedByName) {
       // A refusal of another field of the dialog (OK found no user name)
       // leaves what was typed here as it was.
       {u"  ", u"  ", u"Department Name:", u"Enter a user name.", nullptr},
+      // Emptied and refused for it, a field stays empty for the text asked.
+      {u"", u"", u"Header Text:", u"Print Header is on, so Header Text must not be empty.", nullptr},
+      {u"A", u"A", u"Header Text:", u"Header Text must be within 2 - 9 characters.", "still shows"},
       // Named by its whole name: "user name" is not User Code.
       {u"Hello", u"Hello", u"User Code:", u"Enter a user name.", nullptr},
       {u"Hello", u"Hello", u"User Code:", u"User Code must be within 0 - 3 characters.", "still shows"},

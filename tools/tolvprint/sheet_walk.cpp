@@ -795,6 +795,10 @@ class Walker {
     bool stepped = false;  // its messages came with a step of its up-down, about the value stepped to
     std::vector<std::u16string> refusals;  // its own messages that only refuse (OK, a warning or an error)
     std::vector<std::u16string> typedOver;  // texts typed before it, refused by nothing, then typed over
+    // The value it showed as an OK was refused for another cause: the field
+    // may have taken it (the fields are taken in turn before the dialog's
+    // own check refuses), so it is a last good value too.
+    std::u16string taken;
   };
   std::vector<Typed> typed_;  // values typed whose fields have not been left yet
   // A text field (no number range in its label) may go back to a text typed
@@ -2839,12 +2843,13 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     // other box leaves it unjudged here.
     std::vector<std::u16string> refusals;
     if (!t.shared && !t.stepped) refusals = t.refusals;
+    const std::u16string& lastGood = !t.taken.empty() && Keeps(t.taken, shown, 0) ? t.taken : t.before;
     const std::string fault =
-        !t.boxes || !refusals.empty() ? walk_check::TypedFault(t.typed, shown, t.before, t.label, refusals, SignOf(edit))
+        !t.boxes || !refusals.empty() ? walk_check::TypedFault(t.typed, shown, lastGood, t.label, refusals, SignOf(edit))
                                       : "";
     if (!fault.empty()) {
       Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) + " " + fault);
-    } else if (t.boxes && !t.keyed && !t.asked && !Keeps(t.typed, shown, t.limit) && !Keeps(t.before, shown, 0) &&
+    } else if (t.boxes && !t.keyed && !t.asked && !Keeps(t.typed, shown, t.limit) && !Keeps(lastGood, shown, 0) &&
                !TypedOverShown(t, shown)) {
       Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) +
            " was refused, and the field shows " + Quoted(shown) + ", not its last good value " + Quoted(t.before));
@@ -2886,6 +2891,7 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
       t.boxes = t.shared = t.stepped = false;
       t.messages.clear();
       t.refusals.clear();
+      t.taken = shown;
       ++i;
       continue;
     }
@@ -3363,7 +3369,10 @@ std::string TypedFault(const std::u16string& typed, const std::u16string& shown,
   // Only a refusal that names the field is its.
   if (!std::any_of(messages.begin(), messages.end(), [&](const std::u16string& text) { return NamesField(label, text); }))
     return "";
-  if (Keeps(typed, shown, 0) && !Keeps(before, shown, 0))
+  // Emptied and refused for it ("must not be empty"), a field stays empty
+  // for the text its message asks for, as a user name's does.
+  if (Keeps(typed, shown, 0) && !Keeps(before, shown, 0) &&
+      typed.find_first_not_of(u' ') != std::u16string::npos)
     return "was refused (" + Quoted(messages.front()) + "), and the field still shows it, not its last good value " +
            Quoted(before);
   // A number but for its blanks ("12 4", " 148") is refused by naming them:
